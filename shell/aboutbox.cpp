@@ -1,5 +1,6 @@
 #include "shell/aboutbox.h"
 
+#include "maintenance/compileinfowindow.h"
 #include "platform/ui/svgpixmap.h"
 #include "shell/mainframe.h"
 #include "store/version.h"
@@ -33,12 +34,26 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
     back->setDefault(true);
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The build stamps, in a window of their own over this one; a small link
+    // below the one button of the box.
+    auto *compileInfo = new QLabel(QStringLiteral("<a href=\"compile\">Compile Information</a>"));
+    compileInfo->setObjectName(QStringLiteral("compileInfoLink"));
+    compileInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QFont small = compileInfo->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    compileInfo->setFont(small);
+    connect(compileInfo, &QLabel::linkActivated, this, [this] {
+        CompileInfoWindow window(this);
+        window.exec();
+    });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(14);
     layout->addWidget(logo);
     layout->addWidget(version);
     layout->addWidget(back, 0, Qt::AlignHCenter);
+    layout->addWidget(compileInfo, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
