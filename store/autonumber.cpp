@@ -38,13 +38,17 @@ qint64 nextNumber(Program &program, TableId id, const Record &prepared)
     return 0;
 }
 
-// The track after the album's last one, 1 for its first.
+// The track after the album's last one, 1 for its first. A song of no album
+// has no track to continue: the songs without one are no album's tracks, and
+// counting on from them would soon give numbers the song form refuses.
 qint64 nextTrack(Program &program, const Record &prepared)
 {
     Table &t = program.table(TableId::Songs);
     const TableDecl &d = t.decl();
     const int album = d.fieldIndex(QStringLiteral("AlbumID"));
     const int track = d.fieldIndex(QStringLiteral("TrackNumber"));
+    if (prepared.number(album) == 0)
+        return 0;
     t.clear();
     t.buffer().setNumber(album, prepared.number(album));
     t.clearToHighest(track);
@@ -66,6 +70,8 @@ int numberField(TableId table)
     const int field = d.keyFields(key).first();
     return d.fields.at(field).isString() ? -1 : field;
 }
+
+bool numbersOnInsert(TableId table) { return numberField(table) >= 0 || table == TableId::AddWizard; }
 
 bool addWithNextNumber(Program &program, TableId id)
 {

@@ -11,6 +11,10 @@ class Program;
 // The field numbered on insert (a primary key's single number field, or the
 // sequence of a play-list line within its play list); -1 for tables without one.
 int numberField(TableId table);
+// Whether an insert form adds its record at once, numbered, when it opens (every
+// table whose records get a number, the wizard's tracks included), rather than
+// on OK (media formats, known by their name alone).
+bool numbersOnInsert(TableId table);
 // Adds the buffer of `table` as a new record with the next number (and, for a
 // song, the next track of its album). false when the user gave up or a read
 // failed (the message has been shown); the buffer then holds the prepared record.

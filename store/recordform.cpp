@@ -39,11 +39,16 @@ bool RecordForm::start(const QList<TableId> &otherTables)
     m_program.remembered(m_table) = table.buffer();
 
     if (m_request == Program::InsertRecord) {
-        if (!addWithNextNumber(m_program, m_table)) {
-            end(Program::Cancelled);
-            return false;
+        // A numbered record is added at once, so its number is taken while the
+        // form is open; a record without a number (a media format) is added
+        // only on OK, so a form left open never leaves a blank row behind.
+        if (numbersOnInsert(m_table)) {
+            if (!addWithNextNumber(m_program, m_table)) {
+                end(Program::Cancelled);
+                return false;
+            }
+            m_added = table.position();
         }
-        m_added = table.position();
     } else if (m_request == Program::DeleteRecord) {
         bool deleted = false;
         if (standardMessage(m_program, MessageId::ConfirmDelete) == Ok) {
@@ -67,7 +72,7 @@ RecordForm::OkResult RecordForm::ok()
 RecordForm::OkResult RecordForm::insertOk()
 {
     Table &table = m_program.table(m_table);
-    const StorageCode code = table.put();
+    const StorageCode code = m_added ? table.put() : table.add();
     if (code == StorageCode::NoError) {
         m_added = 0;
         end(Program::Completed);
@@ -100,7 +105,11 @@ RecordForm::OkResult RecordForm::changeOk()
             end(Program::Completed);
             return OkResult::Close;
         case ServiceChangedByOther:
+            // The other copy's version is the one now stored: the next write
+            // compares its link values with that one, not with the version the
+            // form opened, or a renaming it already passed on would be missed.
             m_original = std::make_unique<Record>(table.buffer());
+            m_program.remembered(m_table) = table.buffer();
             return OkResult::Redisplay;
         case ServiceFailed:
             switch (standardMessage(m_program, MessageId::RetryChange)) {

@@ -100,7 +100,16 @@ void Database::disconnect()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    // Closing the connection rolls back whatever was not committed.
+    if (m_inTransaction)
+        endTransaction(false);
+}
+
+void Database::endTransaction(bool committed)
+{
     m_inTransaction = false;
+    for (TransactionParticipant *p : std::as_const(m_participants))
+        p->transactionEnded(committed);
 }
 
 StorageCode Database::setError(StorageCode code)
@@ -313,6 +322,8 @@ StorageCode Database::begin(int waitMs)
         return StorageCode::TransactionFailed;
     }
     m_inTransaction = true;
+    for (TransactionParticipant *p : std::as_const(m_participants))
+        p->transactionBegun();
     return StorageCode::NoError;
 }
 
@@ -320,9 +331,11 @@ StorageCode Database::commit()
 {
     if (!m_inTransaction)
         return setError(StorageCode::TransactionFailed);
+    if (const int injected = std::exchange(m_failNextCommit, 0))
+        return setEngineError(injected, QStringLiteral("injected commit failure"));
     const StorageCode code = exec(QStringLiteral("COMMIT"));
     if (code == StorageCode::NoError)
-        m_inTransaction = false;
+        endTransaction(true);
     return code;
 }
 
@@ -331,7 +344,9 @@ StorageCode Database::rollback()
     if (!m_inTransaction)
         return StorageCode::NoError;
     const StorageError keep = m_error; // the error that caused the roll back is the one to show
-    m_inTransaction = false;
+    // Whatever the engine answers, nothing of the transaction is stored now:
+    // the copies in memory go back to how they were before it.
+    endTransaction(false);
     if (sqlite3_get_autocommit(m_db))
         return StorageCode::NoError; // the engine already rolled back (a full disk, an I/O error)
     const StorageCode code = exec(QStringLiteral("ROLLBACK"));

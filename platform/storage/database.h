@@ -34,6 +34,21 @@ private:
     sqlite3_stmt *m_stmt;
 };
 
+// Something that keeps copies of stored rows in memory (a table's record
+// buffer, its copy of the record as stored, its position). It is told when a
+// write transaction begins and how it ends, so that after a roll back every
+// copy is as it was before the transaction began: a retried write then finds
+// its whole change still to be written.
+class TransactionParticipant
+{
+public:
+    virtual void transactionBegun() = 0;
+    virtual void transactionEnded(bool committed) = 0;
+
+protected:
+    ~TransactionParticipant() = default;
+};
+
 class Database
 {
 public:
@@ -64,6 +79,8 @@ public:
     StorageCode commit();
     StorageCode rollback();
     bool inTransaction() const { return m_inTransaction; }
+    void attach(TransactionParticipant *participant) { m_participants.append(participant); }
+    void detach(TransactionParticipant *participant) { m_participants.removeAll(participant); }
 
     // "Recover=n": the next open waits up to n seconds for a lock to clear.
     // "QUICKSCAN=on|off": accepted as a hint.
@@ -81,6 +98,9 @@ public:
     // Test hook: the next table open fails with this engine result.
     void failNextOpen(int rc) { m_failNextOpen = rc; }
     int takeInjectedOpenFailure() { return std::exchange(m_failNextOpen, 0); }
+    // Test hook: the next commit fails with this engine result and leaves the
+    // transaction open, as a commit the engine refuses does.
+    void failNextCommit(int rc) { m_failNextCommit = rc; }
 
     static constexpr int kDefaultWaitMs = 2000;
     static constexpr int kMaxCachedStatements = 256;
@@ -88,6 +108,7 @@ public:
 private:
     StorageCode checkFileHeader();
     StorageCode configure();
+    void endTransaction(bool committed);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
@@ -96,6 +117,8 @@ private:
     bool m_inTransaction = false;
     int m_openWaitMs = kDefaultWaitMs;
     int m_failNextOpen = 0;
+    int m_failNextCommit = 0;
+    QList<TransactionParticipant *> m_participants;
 };
 
 } // namespace cx

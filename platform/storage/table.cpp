@@ -47,6 +47,33 @@ Table::Table(Database &db, const TableDecl &decl) : m_db(db), m_decl(decl), m_bu
         cols << quoted(m.name);
     m_insertSql = QStringLiteral("INSERT INTO ") + quoted(m_decl.fileName) + QLatin1Char('(') + cols.join(QLatin1Char(','))
                   + QStringLiteral(") VALUES(") + placeholders(cols.size()) + QLatin1Char(')');
+    m_db.attach(this);
+}
+
+Table::~Table() { m_db.detach(this); }
+
+Table::State Table::state() const
+{
+    return {m_buffer, m_stored, m_cursor, m_current, m_currentVersion, m_watchNextRead, m_watched};
+}
+
+void Table::transactionBegun() { m_beforeTransaction = state(); }
+
+void Table::transactionEnded(bool committed)
+{
+    if (!committed && m_beforeTransaction) {
+        // The stored rows are as they were: so is everything read or written
+        // since, or a retry would take the rolled-back write as already done.
+        const State &s = *m_beforeTransaction;
+        m_buffer = s.buffer;
+        m_stored = s.stored;
+        m_cursor = s.cursor;
+        m_current = s.current;
+        m_currentVersion = s.currentVersion;
+        m_watchNextRead = s.watchNextRead;
+        m_watched = s.watched;
+    }
+    m_beforeTransaction.reset();
 }
 
 // ---------------------------------------------------------------- open, create
@@ -431,15 +458,7 @@ StorageCode Table::readCurrent(Statement &s, int firstKeyColumn, int key, Cursor
 {
     m_current = s.integer(0);
     m_currentVersion = s.integer(1);
-    int col = 2;
-    for (int f = 0; f < m_decl.fields.size(); ++f, ++col) {
-        if (m_decl.fields.at(f).isString())
-            m_buffer.setText(f, s.text(col));
-        else
-            m_buffer.setNumber(f, s.integer(col));
-    }
-    for (int m = 0; m < m_decl.memos.size(); ++m, ++col)
-        m_buffer.setMemo(m, s.text(col));
+    readRecord(s, m_buffer);
     m_stored = m_buffer;
     m_watched = m_watchNextRead;
     m_watchNextRead = false;
@@ -452,6 +471,19 @@ StorageCode Table::readCurrent(Statement &s, int firstKeyColumn, int key, Cursor
         cursor->forwardAfter = cursor->backwardBefore = m_current;
     }
     return StorageCode::NoError;
+}
+
+void Table::readRecord(Statement &s, Record &record) const
+{
+    int col = 2; // after rowid and ver
+    for (int f = 0; f < m_decl.fields.size(); ++f, ++col) {
+        if (m_decl.fields.at(f).isString())
+            record.setText(f, s.text(col));
+        else
+            record.setNumber(f, s.integer(col));
+    }
+    for (int m = 0; m < m_decl.memos.size(); ++m, ++col)
+        record.setMemo(m, s.text(col));
 }
 
 QString Table::stepSql(int key, bool fromValues, bool forward, const QString &where) const
@@ -535,10 +567,8 @@ StorageCode Table::step(Cursor &cursor, bool forward, const QString &where, cons
 StorageCode Table::next() { return step(m_cursor, true); }
 StorageCode Table::previous() { return step(m_cursor, false); }
 
-StorageCode Table::get(int key)
+QString Table::getSql(int key) const
 {
-    if (!m_open)
-        return m_db.setError(StorageCode::FileNotOpen);
     const QStringList cols = schema::keyColumns(m_decl, key);
     QString sql = QStringLiteral("SELECT ") + selectList() + QLatin1Char(',') + cols.join(QLatin1Char(','))
                   + QStringLiteral(" FROM ") + quoted(m_decl.fileName) + QStringLiteral(" WHERE (")
@@ -546,7 +576,34 @@ StorageCode Table::get(int key)
     const QString optional = schema::optionalCondition(m_decl, key);
     if (!optional.isEmpty())
         sql += QStringLiteral(" AND ") + optional;
-    sql += QStringLiteral(" ORDER BY rowid LIMIT 1");
+    return sql + QStringLiteral(" ORDER BY rowid LIMIT 1");
+}
+
+StorageCode Table::lookup(int key, Record &record)
+{
+    if (!m_open)
+        return m_db.setError(StorageCode::FileNotOpen);
+    const QString sql = getSql(key);
+    Statement s = m_db.statement(sql);
+    if (!s.isValid())
+        return m_db.error().code;
+    s.bindAll(keyValuesOf(record, key));
+    const int rc = s.step();
+    if (rc == SQLITE_ROW)
+        readRecord(s, record);
+    s.reset();
+    if (rc == SQLITE_ROW) {
+        m_db.clearError();
+        return StorageCode::NoError;
+    }
+    return rc == SQLITE_DONE ? m_db.setError(StorageCode::RecordNotFound) : m_db.setEngineError(rc, sql);
+}
+
+StorageCode Table::get(int key)
+{
+    if (!m_open)
+        return m_db.setError(StorageCode::FileNotOpen);
+    const QString sql = getSql(key);
     Statement s = m_db.statement(sql);
     if (!s.isValid())
         return m_db.error().code;
@@ -658,8 +715,13 @@ StorageCode Table::add()
     s.bindAll(rowValues());
     const int rc = s.step();
     s.reset();
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        // The buffer now holds a record that is not stored: there is no current
+        // record, so a duplicate check compares it with every stored one.
+        m_current = 0;
+        m_watched = false;
         return m_db.setEngineError(rc, sql);
+    }
     m_current = sqlite3_last_insert_rowid(m_db.handle());
     m_currentVersion = 1;
     m_stored = m_buffer;

@@ -7,12 +7,17 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace cx {
 
-class Table
+class Table : public TransactionParticipant
 {
 public:
     Table(Database &db, const TableDecl &decl);
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
 
     const TableDecl &decl() const { return m_decl; }
     Record &buffer() { return m_buffer; }
@@ -47,6 +52,10 @@ public:
     StorageCode next();
     StorageCode previous();
     StorageCode get(int key);         // the first entry equal to the buffer's components
+    // The first entry whose key components equal those of `record`, read into
+    // `record`; the buffer, the current record and the order stay as they are.
+    // For values a list only shows, which must not move what other windows read.
+    StorageCode lookup(int key, Record &record);
     qint64 position() const { return m_current; } // 0 when there is no current record
     StorageCode reget(qint64 position);
     // Positions the order so that next() (or previous()) reads the record at position.
@@ -80,8 +89,13 @@ public:
     QVariantList keyValuesOf(const Record &record, int key) const;
 
 private:
+    void transactionBegun() override;
+    void transactionEnded(bool committed) override;
+
     StorageCode checkStructure();
     StorageCode readCurrent(Statement &s, int firstKeyColumn, int key, Cursor *cursor);
+    void readRecord(Statement &s, Record &record) const;
+    QString getSql(int key) const;
     QVariantList rowValues() const; // fields, sort keys, memos (insert/update order)
     StorageCode recomputeSortKeys();
     StorageCode createIndexes();
@@ -105,6 +119,17 @@ private:
     QList<int> m_sortKeyFields; // field indexes that carry a sort-key column
     QString m_selectList, m_insertSql;
     QHash<int, QString> m_stepSql; // step queries without a condition, by key, side and direction
+
+    // Everything a transaction may change in memory, as it was when the
+    // transaction began; put back when it is rolled back.
+    struct State {
+        Record buffer, stored;
+        Cursor cursor;
+        qint64 current = 0, currentVersion = 0;
+        bool watchNextRead = false, watched = false;
+    };
+    State state() const;
+    std::optional<State> m_beforeTransaction;
 };
 
 } // namespace cx

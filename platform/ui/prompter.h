@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace cx {
 
 enum class Icon { None, Information, Question, Exclamation };
@@ -37,9 +39,15 @@ public:
     QList<Button> answers;
     QList<Message> shown;
 
+    // Called as each message shows, before it is answered: a test acts there
+    // as a user would while the message is up.
+    std::function<void(const Message &)> onShow;
+
     Button show(const Message &message) override
     {
         shown.append(message);
+        if (onShow)
+            onShow(message);
         if (!answers.isEmpty())
             return answers.takeFirst();
         return message.defaultButton;

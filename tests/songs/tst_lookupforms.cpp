@@ -52,6 +52,7 @@ private slots:
     void cancelledAddLeavesNothing();
     void dittoRecallsTheLastName();
     void positionIsKept();
+    void newMediaIsStoredOnlyOnOk();
 
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
@@ -180,6 +181,26 @@ void TestLookupForms::positionIsKept()
         QCOMPARE(w->geometry().topLeft(), placed); // and it opens there again
         w->reject();
     });
+}
+
+// A media format has no number to take: nothing is stored while its form is
+// open, so a program that ends meanwhile leaves no blank format behind.
+void TestLookupForms::newMediaIsStoredOnlyOnOk()
+{
+    TestCatalogue c;
+    c.table(TableId::Media).clear();
+    const int response = runForm(c, mediaFormSpec(), Program::InsertRecord, [&c](LookupForm *w) {
+        QCOMPARE(c.table(TableId::Media).count(), 0);
+        type(w, QStringLiteral("DAT"));
+    });
+    QCOMPARE(response, int(Program::Completed));
+    QCOMPARE(c.column(TableId::Media, "Media"), QVariantList{QStringLiteral("DAT")});
+    c.table(TableId::Media).clear();
+    runForm(c, mediaFormSpec(), Program::InsertRecord, [&c](LookupForm *w) {
+        QCOMPARE(c.table(TableId::Media).count(), 1);
+        w->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+    });
+    QCOMPARE(c.column(TableId::Media, "Media"), QVariantList{QStringLiteral("DAT")});
 }
 
 QTEST_MAIN(TestLookupForms)

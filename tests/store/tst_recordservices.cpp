@@ -71,6 +71,9 @@ private slots:
     void changeFormRetryQuestion_data();
     void changeFormRetryQuestion();
     void changeFormUnchangedWritesNothing();
+    void retryAfterARolledBackChange_data();
+    void retryAfterARolledBackChange();
+    void changeShownFromAnotherCopyIsTheOneCascaded();
     void deleteForm_data();
     void deleteForm();
     void dittoRecallsTheLastSavedCopy();
@@ -344,6 +347,9 @@ void TestRecordServices::numbering_data()
     QTest::newRow("first song of an album is track 1")
         << Rows{{TableId::Songs, rec({{"ID", 4}, {"AlbumID", 1}, {"TrackNumber", 7}})}} << TableId::Songs
         << rec({{"AlbumID", 2}}) << rec({{"ID", 5}, {"TrackNumber", 1}});
+    QTest::newRow("song of no album gets no track, whatever the others have")
+        << Rows{{TableId::Songs, rec({{"ID", 4}, {"TrackNumber", 99}})}} << TableId::Songs
+        << rec({{"Title", "new"}}) << rec({{"ID", 5}, {"TrackNumber", 0}});
     QTest::newRow("play-list line numbered within its own list")
         << Rows{{TableId::PlaylistDetails, rec({{"PlaylistID", 1}, {"PlaylistSeq", 1}, {"ID", 1}})},
                 {TableId::PlaylistDetails, rec({{"PlaylistID", 1}, {"PlaylistSeq", 2}, {"ID", 1}})},
@@ -533,6 +539,130 @@ void TestRecordServices::changeFormUnchangedWritesNothing()
     QCOMPARE(form.ok(), RecordForm::OkResult::Close);
     QCOMPARE(c.program->response, int(Program::Completed));
     QVERIFY(c.prompter.shown.isEmpty());
+}
+
+void TestRecordServices::retryAfterARolledBackChange_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<TableId>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariantMap>("find");
+    QTest::addColumn<QVariantMap>("change");
+    QTest::addColumn<QString>("failure"); // a trigger's table, or "commit"
+    QTest::addColumn<QString>("probe");   // what is stored, as one text
+    QTest::addColumn<Button>("retry");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("response");
+
+    const Rows media{{TableId::Media, rec({{"Media", "Other"}})},
+                     {TableId::Songs, rec({{"Title", "1"}, {"Media", "Other"}})},
+                     {TableId::Songs, rec({{"Title", "2"}, {"Media", "Other"}})},
+                     {TableId::Songs, rec({{"Title", "3"}, {"Media", "CD"}})}};
+    const QString mediaProbe = QStringLiteral(
+        "SELECT (SELECT group_concat(Media) FROM crxmedia) || '|' || (SELECT group_concat(Media) FROM crxdata)");
+    for (const Button b : {Yes, No})
+        QTest::addRow("media renamed, a song write fails, %s", b == Yes ? "yes" : "no")
+            << media << TableId::Media << "KeyMedia" << rec({{"Media", "Other"}}) << rec({{"Media", "Misc"}})
+            << "crxdata" << mediaProbe << b << (b == Yes ? "Misc|Misc,Misc,CD" : "Other|Other,Other,CD")
+            << int(b == Yes ? Program::Completed : Program::Cancelled);
+
+    const Rows album{{TableId::Album, rec({{"AlbumID", 1}, {"Album", "A"}, {"FileNumber", "F1"}})},
+                     {TableId::Songs, rec({{"Title", "1"}, {"AlbumID", 1}})},
+                     {TableId::Songs, rec({{"Title", "2"}, {"AlbumID", 1}, {"FileNumber", "F1"}})},
+                     {TableId::Songs, rec({{"Title", "3"}, {"FileNumber", "F1"}})}};
+    const QString albumProbe = QStringLiteral(
+        "SELECT (SELECT AlbumID || ':' || FileNumber FROM crxalbum) || '|' "
+        "|| (SELECT group_concat(AlbumID || ':' || FileNumber) FROM crxdata)");
+    QTest::newRow("album number, a song write fails, yes")
+        << album << TableId::Album << "KeyAlbumID" << rec({{"AlbumID", 1}}) << rec({{"AlbumID", 7}}) << "crxdata"
+        << albumProbe << Yes << "7:F1|7:,7:F1,0:F1" << int(Program::Completed);
+    QTest::newRow("album file number, a song write fails, yes")
+        << album << TableId::Album << "KeyAlbumID" << rec({{"AlbumID", 1}}) << rec({{"FileNumber", "F2"}})
+        << "crxdata" << albumProbe << Yes << "1:F2|1:,1:F2,0:F2" << int(Program::Completed);
+    QTest::newRow("album number and file number, the commit fails, no")
+        << album << TableId::Album << "KeyAlbumID" << rec({{"AlbumID", 1}}) << rec({{"AlbumID", 7}, {"FileNumber", "F2"}})
+        << "commit" << albumProbe << No << "1:F1|1:,1:F1,0:F1" << int(Program::Cancelled);
+
+    const Rows category{{TableId::Categories, rec({{"CategoryID", 1}, {"Category", "Rock"}})},
+                        {TableId::Album, rec({{"AlbumID", 1}, {"Album", "A"}, {"CategoryID", 1}})}};
+    const QString categoryProbe = QStringLiteral("SELECT group_concat(CategoryID || ':' || Category) FROM CRXCAT");
+    for (const Button b : {Yes, No})
+        QTest::addRow("category renamed, the commit fails, %s", b == Yes ? "yes" : "no")
+            << category << TableId::Categories << "KeyCategoryID" << rec({{"CategoryID", 1}})
+            << rec({{"Category", "Pop"}}) << "commit" << categoryProbe << b << (b == Yes ? "1:Pop" : "1:Rock")
+            << int(b == Yes ? Program::Completed : Program::Cancelled);
+    // The number is refused and put back; the retry still saves the new name.
+    QTest::newRow("category number restricted by an album, yes")
+        << category << TableId::Categories << "KeyCategoryID" << rec({{"CategoryID", 1}})
+        << rec({{"CategoryID", 2}, {"Category", "Pop"}}) << "" << categoryProbe << Yes << "1:Pop"
+        << int(Program::Completed);
+}
+
+void TestRecordServices::retryAfterARolledBackChange()
+{
+    QFETCH(Rows, rows);
+    QFETCH(TableId, table);
+    QFETCH(QString, key);
+    QFETCH(QVariantMap, find);
+    QFETCH(QVariantMap, change);
+    QFETCH(QString, failure);
+    QFETCH(QString, probe);
+    QFETCH(Button, retry);
+    TestCatalogue c;
+    addRows(c, rows);
+    QVERIFY(c.get(table, key.toLatin1().constData(), find, true));
+    c.program->request = Program::ChangeRecord;
+    RecordForm form(*c.program, table);
+    QVERIFY(form.start());
+    for (auto it = change.begin(); it != change.end(); ++it)
+        c.table(table).buffer().set(it.key(), it.value());
+
+    // The failure comes after the record itself was written: in a cascade's
+    // song write, or at the commit. It is gone by the time the user retries.
+    Database &db = c.program->database();
+    if (failure == QLatin1String("commit"))
+        db.failNextCommit(10 /* an I/O error */);
+    else if (!failure.isEmpty())
+        QCOMPARE(db.exec(QStringLiteral("CREATE TRIGGER injected BEFORE UPDATE ON ") + failure
+                         + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'injected'); END")),
+                 StorageCode::NoError);
+    c.prompter.onShow = [&](const Message &m) {
+        if (m.caption == QLatin1String("Record Update Error"))
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected"));
+    };
+    c.prompter.answers = {Ok, retry};
+    QCOMPARE(form.ok(), RecordForm::OkResult::Close);
+    QCOMPARE(c.prompter.captions().value(1), QStringLiteral("Record Update Error"));
+    QTEST(c.program->response, "response");
+
+    Statement s = db.statement(probe);
+    QCOMPARE(s.step(), 100 /* a row */);
+    const QString stored = s.text(0);
+    s.reset();
+    QTEST(stored, "stored");
+}
+
+void TestRecordServices::changeShownFromAnotherCopyIsTheOneCascaded()
+{
+    // Another copy renames "Other" to "Misc" (and its songs with it) while our
+    // form has "Other" open. Our write is refused and "Misc" is shown; the
+    // rename we then save must carry the songs from "Misc", not from "Other".
+    TestCatalogue c;
+    addRows(c, {{TableId::Media, rec({{"Media", "Other"}})},
+                {TableId::Songs, rec({{"Title", "1"}, {"Media", "Other"}})}});
+    QVERIFY(c.get(TableId::Media, "KeyMedia", rec({{"Media", "Other"}}), true));
+    c.program->request = Program::ChangeRecord;
+    RecordForm form(*c.program, TableId::Media);
+    QVERIFY(form.start());
+    Database &db = c.program->database();
+    QCOMPARE(db.exec(QStringLiteral("UPDATE crxmedia SET Media='Misc', ver=ver+1; UPDATE crxdata SET Media='Misc'")),
+             StorageCode::NoError);
+    c.table(TableId::Media).buffer().set(QStringLiteral("MED:Media"), QStringLiteral("Vinyl"));
+    QCOMPARE(form.ok(), RecordForm::OkResult::Redisplay);
+    QCOMPARE(c.table(TableId::Media).buffer().text(QStringLiteral("MED:Media")), QStringLiteral("Misc"));
+    c.table(TableId::Media).buffer().set(QStringLiteral("MED:Media"), QStringLiteral("Vinyl"));
+    QCOMPARE(form.ok(), RecordForm::OkResult::Close);
+    QCOMPARE(c.column(TableId::Songs, "Media"), QVariantList{QStringLiteral("Vinyl")});
 }
 
 void TestRecordServices::deleteForm_data()
