@@ -422,6 +422,16 @@ bool ListController::reloadAt(qint64 position, int row)
     return reload([this, place, preferred] { return loadAround(place, preferred); });
 }
 
+bool ListController::reloadOn(qint64 position)
+{
+    if (position == 0)
+        return reloadTop();
+    if (!reloadAt(position))
+        return false;
+    const ListRow *row = highlighted();
+    return (row && row->place.position == position) || reloadTop();
+}
+
 bool ListController::refresh()
 {
     if (const ListRow *row = highlighted())
@@ -499,6 +509,9 @@ int ListController::shift(int delta)
     if (readRows(forward ? &m_rows.last().place : &m_rows.first().place, forward,
                  qMin(qAbs(delta), m_pageSize), got, end) != Read::Ok)
         return -1;
+    // Rows moved along the page: every row the view shows may now be another.
+    if (!got.isEmpty())
+        m_rowsChanged = true;
     if (forward) {
         m_rows += got;
         const int drop = qMax(0, int(m_rows.size()) - m_pageSize);

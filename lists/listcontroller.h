@@ -106,6 +106,10 @@ public:
     // first row at or after its place; one that is gone (deleted meanwhile)
     // is placed by the key values it had on this page.
     bool reloadAt(qint64 position, int row = -1);
+    // After a change of order: the page reloaded with the record highlighted
+    // in its new place; when the new view does not hold it (another range, or
+    // an optional key that leaves it out), from the top instead.
+    bool reloadOn(qint64 position);
     // The page reloaded around the highlighted record (after a form, a
     // change of condition, or another copy's changes).
     bool refresh();

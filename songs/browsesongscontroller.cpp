@@ -3,6 +3,8 @@
 #include "store/opentable.h"
 #include "store/program.h"
 
+#include <memory>
+
 namespace cx
 {
 
@@ -61,26 +63,26 @@ QList<ListField> BrowseSongsController::listFields(Program &program)
 {
     auto field = [](const char *name) { return ListField{s(name), {}}; };
     // The category's name, blank when the song has none or it is not there.
-    ListField category{s("CAT:Category"), [&program](const Record &song) {
+    // Read beside the Categories buffer, never into it: drawing a row must not
+    // change the record other windows take from that buffer. The number found
+    // is kept for the row's CAT:CategoryID, computed right after the name.
+    auto found = std::make_shared<qint64>(0);
+    ListField category{s("CAT:Category"), [&program, found](const Record &song) {
+                           *found = 0;
                            const qint64 id = song.number(s("MUS:CategoryID"));
-                           Table &cat = program.table(TableId::Categories);
-                           cat.clear();
                            if (id == 0)
                                return QVariant(QString());
-                           cat.buffer().set(s("CAT:CategoryID"), id);
-                           if (cat.get(cat.decl().keyIndex(s("KeyCategoryID"))) !=
-                               StorageCode::NoError) {
-                               cat.clear();
+                           Table &cat = program.table(TableId::Categories);
+                           Record r(&cat.decl());
+                           r.set(s("CAT:CategoryID"), id);
+                           if (cat.lookup(cat.decl().keyIndex(s("KeyCategoryID")), r) !=
+                               StorageCode::NoError)
                                return QVariant(QString());
-                           }
-                           return QVariant(cat.buffer().text(s("CAT:Category")));
+                           *found = id;
+                           return QVariant(r.text(s("CAT:Category")));
                        }};
-    // Computed after the name: the category buffer holds the one found, or is clear.
-    ListField categoryId{
-        s("CAT:CategoryID"), [&program](const Record &) {
-            return QVariant(
-                program.table(TableId::Categories).buffer().number(s("CAT:CategoryID")));
-        }};
+    ListField categoryId{s("CAT:CategoryID"),
+                         [found](const Record &) { return QVariant(*found); }};
     // The shown columns first, in the format's order; then what re-reads the song.
     return {field("MUS:Artist"),
             field("MUS:Title"),
@@ -191,12 +193,7 @@ bool BrowseSongsController::setTab(int tab)
         emit tabsChanged();
     }
     applyRange();
-    bool ok;
-    if (rangeChanged || position == 0)
-        ok = m_list->reloadTop();
-    else
-        ok = m_list->reloadAt(position);
-    return ok;
+    return rangeChanged ? m_list->reloadTop() : m_list->reloadOn(position);
 }
 
 void BrowseSongsController::setMediaChooser(MediaChooser chooser)

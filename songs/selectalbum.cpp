@@ -67,10 +67,7 @@ void SelectAlbum::setTab(int tab)
     if (m_tabs->currentIndex() != tab)
         m_tabs->setCurrentIndex(tab);
     m_controller->setOrder(tab);
-    if (position)
-        m_controller->reloadAt(position);
-    else
-        m_controller->reloadTop();
+    m_controller->reloadOn(position);
 }
 
 int runSelectAlbum(Program &program, bool selectMode, QWidget *parent)

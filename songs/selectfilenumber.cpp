@@ -192,10 +192,8 @@ void SelectFileNumber::setTab(int tab)
         m_category = m_program.table(TableId::Categories).buffer().number(s("CAT:CategoryID"));
         applyCategory();
         m_controller->reloadTop();
-    } else if (position) {
-        m_controller->reloadAt(position);
     } else {
-        m_controller->reloadTop();
+        m_controller->reloadOn(position);
     }
     m_list->setFocus();
 }

@@ -1,5 +1,6 @@
 // The song browse: orders and their tabs, ranges, the song form's requests
 // and the reload after each, the buttons, and the window in the frame.
+#include "common/viewwatch.h"
 #include "common/scratchdirectory.h"
 #include "common/screenshots.h"
 #include "../store/catalogue.h"
@@ -141,6 +142,9 @@ private slots:
     void openedInTheFrameAndLayoutSaved();
     void frameRecordButtonsMoveTheActiveList();
     void keyboardChoosesTheOrder();
+    void tabToARangeWithoutTheSongLoadsFromTheTop();
+    void windowShowsTheRowsItHolds();
+    void drawingRowsLeavesTheCategoryBufferAlone();
     void screenshot();
 
 private:
@@ -658,6 +662,99 @@ void TestBrowseSongs::screenshot()
     menu->popup(w.list()->view()->viewport()->mapToGlobal(QPoint(40, 40)));
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
     saveScreenshot(menu.get(), s("browsesongs-popup"));
+}
+
+// A song that the new tab's range leaves out is not looked for at the end of
+// the list: the list loads from the top with its first row highlighted.
+void TestBrowseSongs::tabToARangeWithoutTheSongLoadsFromTheTop()
+{
+    Browse b;
+    b.add(TableId::Categories, rec({{"CAT:CategoryID", 7}, {"CAT:Category", s("Jazz")}}));
+    for (int i = 0; i < 10; ++i)
+        b.song(QString(QChar(u'A' + i)), s("t"), rec({{"MUS:CategoryID", i == 2 ? 7 : 0}, {"MUS:Media", s("CD")}}));
+    QVERIFY(b.browse.open());
+    b.down(2);
+    QCOMPARE(b.highlighted(), s("C"));
+    QVERIFY(b.browse.setTab(Tab::ByCategory)); // none chosen: the songs without a category
+    QCOMPARE(b.page(), s("ABDEF"));
+    QCOMPARE(b.browse.list().highlightedRow(), 0);
+    QVERIFY(b.browse.setTab(Tab::ByArtist));
+    b.down(3);
+    QCOMPARE(b.highlighted(), s("D"));
+    QVERIFY(b.browse.setTab(Tab::ByCategory)); // D is in this one: kept
+    QCOMPARE(b.highlighted(), s("D"));
+}
+
+// The window paints the rows its list holds after every move a user makes:
+// keys, the frame's page buttons, the order keys, a form and its reload.
+void TestBrowseSongs::windowShowsTheRowsItHolds()
+{
+    TestCatalogue c;
+    c.program->settings.autoAddToAlbums.clear();
+    c.add(TableId::Media, rec({{"MED:Media", s("CD")}}));
+    c.program->database().begin();
+    for (int i = 0; i < 32; ++i)
+        c.add(TableId::Songs, rec({{"MUS:Artist", i < 16 ? s("Kraftwerk") : s("Nirvana")},
+                                   {"MUS:Title", s("Song %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                   {"MUS:Media", s("CD")}}));
+    c.program->database().commit();
+    MainFrame frame;
+    frame.resize(900, 500);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto *browse = static_cast<BrowseSongs *>(openBrowseSongs(*c.program, frame));
+    QVERIFY(browse);
+    QTableView *view = browse->list()->view();
+    ViewWatch watch(view->model());
+    ListController &list = browse->list()->controller();
+    QVERIFY(list.pageSize() < 16);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    VERIFY_VIEW_TOLD(watch, "Ctrl+Home");
+    for (int i = 0; i < 15; ++i) {
+        QTest::keyClick(view, Qt::Key_Down);
+        VERIFY_VIEW_TOLD(watch, "Down");
+    }
+    QTest::keyClick(view, Qt::Key_PageDown);
+    VERIFY_VIEW_TOLD(watch, "PgDn");
+    QTest::keyClick(view, Qt::Key_PageUp);
+    VERIFY_VIEW_TOLD(watch, "PgUp");
+    for (const char *button : {"movePageDown", "moveDown", "moveBottom", "movePageUp", "moveUp", "moveTop"}) {
+        QTRY_VERIFY(frame.action(s(button))->isEnabled());
+        frame.action(s(button))->trigger();
+        VERIFY_VIEW_TOLD(watch, button);
+    }
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier); // By Title
+    VERIFY_VIEW_TOLD(watch, "Ctrl+PgDn");
+    QTest::keyClicks(view, s("Song 2"));
+    VERIFY_VIEW_TOLD(watch, "locator");
+    // Enter opens the song it shows; OK reloads around it.
+    const QString shown = view->model()->index(list.highlightedRow(), 1).data().toString();
+    withSongForm([&shown](UpdateSong *form) {
+        QCOMPARE(form->findChild<QLineEdit *>(s("MUS:Title"))->text(), shown);
+        form->findChild<QLineEdit *>(s("MUS:Album"))->setText(s("Live"));
+        form->findChild<QPushButton *>(s("ok"))->click();
+    });
+    QTest::keyClick(view, Qt::Key_Return);
+    VERIFY_VIEW_TOLD(watch, "form");
+}
+
+// Drawing a row reads its category's name beside the Categories buffer: the
+// record other windows take from that buffer stays the one last chosen.
+void TestBrowseSongs::drawingRowsLeavesTheCategoryBufferAlone()
+{
+    Browse b;
+    for (int id = 1; id <= 3; ++id)
+        b.add(TableId::Categories, rec({{"CAT:CategoryID", id}, {"CAT:Category", s("Category %1").arg(id)}}));
+    for (int i = 0; i < 8; ++i)
+        b.song(QString(QChar(u'A' + i)), s("t"), rec({{"MUS:CategoryID", i % 4}}));
+    QVERIFY(b.get(TableId::Categories, "KeyCategoryID", rec({{"CAT:CategoryID", 2}})));
+    QVERIFY(b.browse.open());
+    b.down(7);
+    QCOMPARE(b.page("CAT:Category"), s("Category 3Category 1Category 2Category 3")); // D to H
+    QCOMPARE(b.table(TableId::Categories).buffer().text(s("CAT:Category")), s("Category 2"));
+    QCOMPARE(b.table(TableId::Categories).buffer().number(s("CAT:CategoryID")), 2);
 }
 
 QTEST_MAIN(TestBrowseSongs)

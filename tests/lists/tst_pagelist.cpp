@@ -2,6 +2,8 @@
 // bar handed to the list, and the user's column layout kept between runs.
 #include "songlist.h"
 
+#include "common/viewwatch.h"
+#include "lists/listmoves.h"
 #include "lists/pagelist.h"
 #include "platform/settings/inifile.h"
 #include "store/dateformat.h"
@@ -43,6 +45,7 @@ private slots:
     void layoutIsKept();
     void newDateFormatShowsTheBuiltInLayoutOnce();
     void columnsShowWholeValuesUntilResized();
+    void everyMoveTellsTheViewOfItsRows();
 };
 
 void TestPageList::headerAndCellsFromTheFormat()
@@ -275,6 +278,69 @@ void TestPageList::columnsShowWholeValuesUntilResized()
     QVERIFY(s.list->reloadTop());
     QCOMPARE(again.view()->horizontalHeader()->sectionSize(time), again.unitsToPixels(30));
     QVERIFY(fits(again, released));
+}
+
+// After every kind of move the rows the view was told of are the rows the
+// list holds: a row moved along the page without a word would go on showing
+// one song while Enter or Delete act on another.
+void TestPageList::everyMoveTellsTheViewOfItsRows()
+{
+    Songs s(8);
+    s.add(TableId::Categories, values({{"CAT:CategoryID", 4}, {"CAT:Category", QStringLiteral("Rock")}}));
+    s.program->database().begin();
+    for (int i = 0; i < 40; ++i)
+        s.song(QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Song %1").arg(39 - i),
+               values({{"MUS:CategoryID", i % 3 == 0 ? 4 : 0}, {"MUS:ChartNumber", i % 7}}));
+    s.program->database().commit();
+    PageList w(*s.list, songFormat);
+    ViewWatch watch(w.view()->model());
+    const auto position = [&s] { return s.list->highlighted()->place.position; };
+
+    QVERIFY(s.list->reloadTop());
+    VERIFY_VIEW_TOLD(watch, "opened");
+    for (int i = 0; i < 15; ++i) {
+        s.list->lineDown();
+        VERIFY_VIEW_TOLD(watch, "line down");
+    }
+    for (int i = 0; i < 15; ++i) {
+        s.list->lineUp();
+        VERIFY_VIEW_TOLD(watch, "line up");
+    }
+    s.list->pageDown();
+    VERIFY_VIEW_TOLD(watch, "page down");
+    s.list->pageDown();
+    VERIFY_VIEW_TOLD(watch, "second page down");
+    s.list->pageUp();
+    VERIFY_VIEW_TOLD(watch, "page up");
+    for (const ListMoveButton &b : listMoveButtons()) {
+        applyListMove(*s.list, b.move);
+        VERIFY_VIEW_TOLD(watch, qPrintable(b.name));
+    }
+    s.list->moveThumb(50);
+    VERIFY_VIEW_TOLD(watch, "thumb");
+    s.list->scrollRows(3);
+    VERIFY_VIEW_TOLD(watch, "wheel down");
+    s.list->scrollRows(-5);
+    VERIFY_VIEW_TOLD(watch, "wheel up");
+    for (const QChar c : QStringLiteral("Artist 2"))
+        s.list->typeCharacter(c);
+    VERIFY_VIEW_TOLD(watch, "locator");
+    s.list->backspace();
+    VERIFY_VIEW_TOLD(watch, "locator backspace");
+    s.list->setOrder(ByTitle);
+    QVERIFY(s.list->reloadOn(position()));
+    VERIFY_VIEW_TOLD(watch, "tab change");
+    s.list->setOrder(ByChart);
+    QVERIFY(s.list->reloadOn(position()));
+    VERIFY_VIEW_TOLD(watch, "tab change to chart");
+    QVERIFY(s.list->reloadAt(position()));
+    VERIFY_VIEW_TOLD(watch, "reload after a form");
+    QVERIFY(s.list->refresh());
+    VERIFY_VIEW_TOLD(watch, "refresh");
+    s.list->setPageSize(5);
+    VERIFY_VIEW_TOLD(watch, "smaller page");
+    s.list->setPageSize(12);
+    VERIFY_VIEW_TOLD(watch, "larger page");
 }
 
 QTEST_MAIN(TestPageList)

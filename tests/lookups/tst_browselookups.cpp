@@ -2,6 +2,7 @@
 // mode, the commands through the one-field forms, refusals, the letter
 // locator, the popup, and what is kept between runs.
 #include "common/scratchdirectory.h"
+#include "common/viewwatch.h"
 #include "common/screenshots.h"
 #include "../store/catalogue.h"
 
@@ -115,6 +116,8 @@ private slots:
     void selectAlbumLocatorPerTab();
     void selectAlbumReadError();
     void selectAlbumLayoutAndPositionAreKept();
+    void windowsShowTheRowsTheyHold_data();
+    void windowsShowTheRowsTheyHold();
 
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
@@ -571,6 +574,68 @@ void TestBrowseLookups::selectAlbumLayoutAndPositionAreKept()
     QCOMPARE(again.geometry().topLeft(), placed);
     saveScreenshot(&again, QStringLiteral("selectalbum"));
     QVERIFY(qAbs(again.list()->view()->horizontalHeader()->sectionSize(1) - width) <= 2);
+}
+
+void TestBrowseLookups::windowsShowTheRowsTheyHold_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("media formats") << "media";
+    QTest::newRow("categories") << "categories";
+    QTest::newRow("album pick list") << "albums";
+}
+
+// Every move a user makes in these lists tells the view of the rows it now
+// holds: line and page keys past the first page, the letter locator, a
+// reload after a form.
+void TestBrowseLookups::windowsShowTheRowsTheyHold()
+{
+    QFETCH(QString, window);
+    TestCatalogue c;
+    c.program->database().begin();
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QString(QChar(u'A' + i % 26)) + QStringLiteral(" %1").arg(i, 2, 10, QLatin1Char('0'));
+        if (window == QLatin1String("media"))
+            c.add(TableId::Media, media(name));
+        else if (window == QLatin1String("categories"))
+            c.add(TableId::Categories, category(i + 1, name));
+        else
+            addAlbum(c, i + 1, qPrintable(name), "Artist");
+    }
+    c.program->database().commit();
+    std::unique_ptr<QWidget> w;
+    PageList *list = nullptr;
+    if (window == QLatin1String("albums")) {
+        auto *albums = new SelectAlbum(*c.program, true);
+        list = albums->list();
+        w.reset(albums);
+    } else {
+        auto *browse = window == QLatin1String("media") ? static_cast<BrowseLookup *>(new BrowseMedia(*c.program, false))
+                                                        : new BrowseCategories(*c.program, false);
+        list = browse->list();
+        w.reset(browse);
+    }
+    w->resize(400, 300);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(list->controller().pageSize() < 20);
+    ViewWatch watch(list->view()->model());
+    QTableView *view = list->view();
+    for (int i = 0; i < 15; ++i) {
+        key(view, Qt::Key_Down);
+        VERIFY_VIEW_TOLD(watch, "Down");
+    }
+    key(view, Qt::Key_PageDown);
+    VERIFY_VIEW_TOLD(watch, "PgDn");
+    key(view, Qt::Key_PageUp);
+    VERIFY_VIEW_TOLD(watch, "PgUp");
+    key(view, Qt::Key_End);
+    VERIFY_VIEW_TOLD(watch, "End");
+    for (const char *letter : {"c", "c", "x"}) {
+        key(view, Qt::Key_A + (letter[0] - 'a'), QString::fromLatin1(letter));
+        VERIFY_VIEW_TOLD(watch, "letter");
+    }
+    QVERIFY(list->controller().refresh());
+    VERIFY_VIEW_TOLD(watch, "reload");
 }
 
 QTEST_MAIN(TestBrowseLookups)

@@ -2,6 +2,7 @@
 // category range of "By Category", what select and close hand back, and
 // what is kept between runs.
 #include "common/scratchdirectory.h"
+#include "common/viewwatch.h"
 #include "common/screenshots.h"
 #include "../store/catalogue.h"
 
@@ -128,6 +129,7 @@ private slots:
     void categoryRange();
     void layoutAndPositionAreKept();
 
+    void windowShowsTheRowsItHolds();
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
 };
@@ -411,6 +413,44 @@ void TestSelectFileNumber::layoutAndPositionAreKept()
     SelectFileNumber again(*c.program);
     again.show();
     QCOMPARE(again.geometry().topLeft(), placed);
+}
+
+// Every move a user makes in the pick list tells the view of the rows it
+// now holds: keys past the first page, its own record buttons, a tab.
+void TestSelectFileNumber::windowShowsTheRowsItHolds()
+{
+    TestCatalogue c;
+    c.program->database().begin();
+    for (int i = 0; i < 40; ++i)
+        c.add(TableId::Songs, {{s("MUS:ID"), i + 1},
+                               {s("MUS:Artist"), s("Artist %1").arg(i, 2, 10, QLatin1Char('0'))},
+                               {s("MUS:Title"), s("Title %1").arg(39 - i, 2, 10, QLatin1Char('0'))},
+                               {s("MUS:FileNumber"), s("F%1").arg(i % 7)}});
+    c.program->database().commit();
+    SelectFileNumber w(*c.program);
+    w.resize(500, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.controller().pageSize() < 20);
+    QTableView *view = w.list()->view();
+    ViewWatch watch(view->model());
+    for (int i = 0; i < 15; ++i) {
+        key(view, Qt::Key_Down);
+        VERIFY_VIEW_TOLD(watch, "Down");
+    }
+    key(view, Qt::Key_PageDown);
+    VERIFY_VIEW_TOLD(watch, "PgDn");
+    for (QAction *button : w.findChildren<QAction *>()) {
+        if (!button->objectName().startsWith(s("move")))
+            continue;
+        button->trigger();
+        VERIFY_VIEW_TOLD(watch, qPrintable(button->objectName()));
+    }
+    key(view, Qt::Key_Down);
+    w.tabs()->setCurrentIndex(SelectFileNumber::ByTitle);
+    VERIFY_VIEW_TOLD(watch, "tab");
+    typeText(view, s("Title 3"));
+    VERIFY_VIEW_TOLD(watch, "locator");
 }
 
 QTEST_MAIN(TestSelectFileNumber)
