@@ -4,6 +4,7 @@
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/standardmessage.h"
+#include "store/picture.h"
 #include "store/values.h"
 
 #include <atomic>
@@ -110,6 +111,7 @@ bool SongForm::start()
     if (rec.text(mediaField()).isEmpty())
         rec.set(mediaField(), m_media.value(0));
     m_categoryText = categoryNameOf(rec.number(categoryField()));
+    m_acceptedTime = rec.number(name("MUS:Time"));
     return true;
 }
 
@@ -207,7 +209,9 @@ bool SongForm::check(Check field)
         break;
     case Check::Time: {
         const int time = rec.decl()->fieldIndex(name("MUS:Time"));
-        rec.setNumber(time, durationEntry(rec.number(time)));
+        if (rec.number(time) != m_acceptedTime)
+            rec.setNumber(time, durationEntry(rec.number(time)));
+        m_acceptedTime = rec.number(time);
         break;
     }
     case Check::Category:
@@ -313,6 +317,36 @@ bool SongForm::addCategory(const QString &category)
             break;
     }
     m_program.prompter().show({name("Error!"), name("Unable to add category - ") + errorText(error),
+                               Icon::Exclamation, Ok, Ok});
+    return false;
+}
+
+bool SongForm::takeEntry(const QString &field, const QString &label, const QString &text, const QString &picture)
+{
+    const Picture parsed = Picture::cached(picture);
+    if (parsed.reads(text)) {
+        song().set(field, parsed.deformat(text));
+        return true;
+    }
+    // An example in the field's own picture says more than a description.
+    QString kind, example;
+    switch (parsed.kind()) {
+    case Picture::Kind::Date:
+        kind = name("a date");
+        example = parsed.format(dayNumber(QDate(1959, 10, 31)));
+        break;
+    case Picture::Kind::Time:
+        kind = name("a time");
+        example = parsed.format(timeValue(0, 4, 5));
+        break;
+    default:
+        kind = name("a number");
+        example = parsed.format(1959).trimmed();
+        break;
+    }
+    m_program.prompter().show({name("Field Contents Error"),
+                               name("The value for ") + label + name(" must be ") + kind + name(" such as ") + example
+                                   + u'.',
                                Icon::Exclamation, Ok, Ok});
     return false;
 }
@@ -429,6 +463,7 @@ SongForm::OkResult SongForm::ok()
         return OkResult::StayOnFirstField;
     case RecordForm::OkResult::Redisplay:
         m_categoryText = categoryNameOf(song().number(categoryField()));
+        m_acceptedTime = song().number(name("MUS:Time"));
         return OkResult::Redisplay;
     }
     return OkResult::StayOnFirstField;
@@ -447,6 +482,8 @@ bool SongForm::ditto(const QString &field)
         return false;
     if (index == song().decl()->fieldIndex(categoryField()))
         m_categoryText = categoryNameOf(song().number(index));
+    if (index == song().decl()->fieldIndex(name("MUS:Time")))
+        m_acceptedTime = song().number(index); // recalled as it was saved, already converted
     return true;
 }
 

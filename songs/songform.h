@@ -91,6 +91,12 @@ public:
     bool check(Check field);
     Check failedCheck() const { return m_failed; }
 
+    // A date or time typed under its entry picture, taken into the song's
+    // field when it reads. A text that does not read is refused with a
+    // message giving an example of what the field takes; the field keeps its
+    // value. `label` names the field in the message.
+    bool takeEntry(const QString &field, const QString &label, const QString &text, const QString &picture);
+
     // "Default with Album Information": true when an album was chosen and the
     // song now holds its values (redisplay).
     bool defaultWithAlbumInformation();
@@ -127,6 +133,9 @@ private:
     QList<Category> m_categories;
     QString m_categoryText;
     Check m_failed = Check::Media;
+    // The time as last accepted: only a time entered since is converted from
+    // hours to minutes, so a long recording stored as it is stays as it is.
+    qint64 m_acceptedTime = 0;
 };
 
 } // namespace cx

@@ -91,6 +91,10 @@ UpdateSong::UpdateSong(Program &program, SongForm &form, QWidget *parent)
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
 
+    // Ctrl+' reaches the number boxes too.
+    for (QSpinBox *box : {m_track, m_chart, m_bpm})
+        box->installEventFilter(this);
+
     fillLists();
     showRecord();
     resize(sizeHint());
@@ -149,8 +153,8 @@ QWidget *UpdateSong::buildGeneralTab()
     m_time->setMaxLength(12);
     m_time->setFixedWidth(charsWide(m_time, 10));
     m_time->installEventFilter(this);
-    m_pictures << PictureEntry{m_time, name("MUS:Time"), QStringLiteral("@t4"), {}};
-    connect(m_time, &QLineEdit::editingFinished, this, [this] { fieldLeft(SongForm::Check::Time, m_time); });
+    m_pictures << PictureEntry{m_time, name("MUS:Time"), QStringLiteral("@t4"), {}, QStringLiteral("Time")};
+    connect(m_time, &QLineEdit::editingFinished, this, [this] { pictureLeft(m_time); });
     fields->addRow(QStringLiteral("T&ime:"), m_time);
 
     fields->addRow(QStringLiteral("&File Number:"), addEntry(name("MUS:FileNumber"), 20));
@@ -159,7 +163,9 @@ QWidget *UpdateSong::buildGeneralTab()
     date->setObjectName(name("MUS:ReleaseDate"));
     date->setFixedWidth(charsWide(date, 20));
     date->installEventFilter(this);
-    m_pictures << PictureEntry{date, name("MUS:ReleaseDate"), releaseDatePicture(m_program.settings.dateFormat), {}};
+    m_pictures << PictureEntry{date, name("MUS:ReleaseDate"), releaseDatePicture(m_program.settings.dateFormat), {},
+                               QStringLiteral("Release Date")};
+    connect(date, &QLineEdit::editingFinished, this, [this, date] { pictureLeft(date); });
     fields->addRow(QStringLiteral("&Release Date:"), date);
 
     m_category = new QComboBox;
@@ -306,8 +312,9 @@ void UpdateSong::storeRecord()
     Record &song = m_form.song();
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
         song.set(it.key(), it.value()->text());
+    // A text that does not read is not taken here; leaving the field or OK says so.
     for (PictureEntry &p : m_pictures)
-        if (p.edit->text() != p.shown)
+        if (p.edit->text() != p.shown && Picture::cached(p.picture).reads(p.edit->text()))
             song.set(p.field, deformat(p.edit->text(), p.picture));
     for (auto it = m_memos.cbegin(); it != m_memos.cend(); ++it)
         if (it.value()->toPlainText() != m_memoShown.value(it.key()))
@@ -360,29 +367,57 @@ void UpdateSong::focusControl(QWidget *control)
         box->selectAll();
 }
 
-void UpdateSong::fieldLeft(SongForm::Check check, QWidget *control)
+bool UpdateSong::movedToAnotherField(QWidget *control) const
+{
+    // Checks run when the user moves on to another field of this window. Return,
+    // OK, Cancel and the album button have their own way (OK checks every field;
+    // Cancel checks none), and a message box must not come up in the middle of
+    // a button press. The side buttons are fields like any other.
+    QWidget *next = QApplication::focusWidget();
+    return next && next != control && !control->isAncestorOf(next) && isAncestorOf(next)
+           && !qobject_cast<QPushButton *>(next);
+}
+
+bool UpdateSong::takePicture(PictureEntry &p)
+{
+    if (p.edit->text() == p.shown)
+        return true;
+    if (!m_form.takeEntry(p.field, p.label, p.edit->text(), p.picture))
+        return false;
+    p.shown = format(m_form.song().get(p.field), p.picture);
+    p.edit->setText(p.shown);
+    return true;
+}
+
+void UpdateSong::pictureLeft(QLineEdit *edit)
 {
     if (m_ended || m_checking)
         return;
-    // The time is only converted: there is nothing to ask, whatever comes next.
-    if (check == SongForm::Check::Time) {
-        storeRecord();
-        m_form.check(check);
-        for (PictureEntry &p : m_pictures) {
-            if (p.edit == m_time) {
-                p.shown = format(m_form.song().get(p.field), p.picture);
-                m_time->setText(p.shown);
-            }
+    for (PictureEntry &p : m_pictures) {
+        if (p.edit != edit || p.edit->text() == p.shown)
+            continue;
+        if (!Picture::cached(p.picture).reads(p.edit->text())) {
+            if (!movedToAnotherField(edit))
+                return; // OK says so; Cancel and closing do not care
+            m_checking = true;
+            takePicture(p);
+            focusControl(edit);
+            m_checking = false;
+            return;
         }
-        return;
+        takePicture(p);
+        if (edit == m_time) {
+            // A time above two hours was meant as minutes and seconds.
+            m_form.check(SongForm::Check::Time);
+            p.shown = format(m_form.song().get(p.field), p.picture);
+            m_time->setText(p.shown);
+        }
     }
-    // The other checks run here only when the user moves on to another field
-    // of this window. Return, OK, Cancel and the album button have their own
-    // way (OK checks every field; Cancel checks none), and a message box must
-    // not come up in the middle of a button press.
-    QWidget *next = QApplication::focusWidget();
-    if (!next || next == control || control->isAncestorOf(next) || !isAncestorOf(next)
-        || qobject_cast<QAbstractButton *>(next))
+}
+
+void UpdateSong::fieldLeft(SongForm::Check check, QWidget *control)
+{
+    if (m_ended || m_checking || !movedToAnotherField(control))
         return;
     m_checking = true;
     storeRecord();
@@ -403,6 +438,13 @@ void UpdateSong::ok()
     if (m_ended)
         return;
     m_checking = true;
+    for (PictureEntry &p : m_pictures) {
+        if (!takePicture(p)) {
+            focusControl(p.edit);
+            m_checking = false;
+            return;
+        }
+    }
     storeRecord();
     const SongForm::OkResult result = m_form.ok();
     m_checking = false;

@@ -52,6 +52,7 @@ private:
         QString field;
         QString picture;
         QString shown;
+        QString label; // names the field in a message
     };
 
     QWidget *buildGeneralTab();
@@ -68,6 +69,14 @@ private:
     void defaultWithAlbum();
     // A checked field left for another field: its check runs at once.
     void fieldLeft(SongForm::Check check, QWidget *control);
+    // A date or time entry left: a text that does not read is refused there.
+    void pictureLeft(QLineEdit *edit);
+    // Takes an edited date or time into the song and shows it again in its
+    // picture's form; false (message shown) when the text does not read.
+    bool takePicture(PictureEntry &entry);
+    // Whether the focus went from control to another field of this window
+    // (not to a button, not out of the window).
+    bool movedToAnotherField(QWidget *control) const;
     void focusControl(QWidget *control);
     QWidget *controlOf(SongForm::Check check) const;
     QString sideValue() const;

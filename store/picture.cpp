@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -950,10 +951,48 @@ qint64 Picture::deformatDate(const QString &text, const QLocale *locale) const
 {
     if (text.size() > kLongestValueText || text.trimmed().isEmpty())
         return 0;
+    // A date pasted from elsewhere is mostly in the international form
+    // (1999-06-13); no picture's own order starts with a four-digit year
+    // followed by two more parts, so it is read as such under every picture.
+    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch())
+        return dayNumber(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()));
     const DateLayout *layout = builtInLayout(m_number);
     if (!layout)
         layout = &localeLayout(*locale, m_number == 18);
     return DateReader(text, *layout, m_dashes).read();
+}
+
+bool Picture::reads(const QString &text) const
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    switch (m_kind) {
+    case Kind::Date:
+    case Kind::Time:
+    case Kind::Pattern:
+        // No typed date or time stands for 0: 0 is what a text that does not fit reads as.
+        return deformat(text).toLongLong() != 0;
+    case Kind::Number: {
+        if (deformat(text).toDouble() != 0)
+            return true;
+        // A written zero reads as one; anything else that gives 0 did not fit.
+        const QLocale system = QLocale::system();
+        bool zero = false;
+        for (const QChar c : text.trimmed()) {
+            if (c == u'0')
+                zero = true;
+            else if (c != u'+' && c != u'-' && !c.isSpace() && QString(c) != system.decimalPoint()
+                     && QString(c) != system.groupSeparator())
+                return false;
+        }
+        return zero;
+    }
+    case Kind::String:
+    case Kind::Unknown:
+        break;
+    }
+    return true;
 }
 
 qint64 Picture::deformatPattern(const QString &text) const

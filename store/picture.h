@@ -37,9 +37,10 @@
 //   weekday may be left out, the year may have two or four digits. Two-digit
 //   years are placed in the hundred years from 90 years before to 9 years after
 //   the current year (see expandTwoDigitYear). Impossible dates (31/02/1999) and
-//   dates lacking a part do not fit. Times are read hours first as
-//   h[:mm[:ss[.hh]]], with an optional AM or PM; minutes and seconds above 59
-//   do not fit.
+//   dates lacking a part do not fit. The international form 1999-06-13 is read
+//   under every date picture, since that is how dates are pasted. Times are
+//   read hours first as h[:mm[:ss[.hh]]], with an optional AM or PM; minutes
+//   and seconds above 59 do not fit.
 // - The thousands separator, the decimal point and the d17/d18 date formats
 //   and their month and day names come from a locale: the system's unless one is
 //   passed. Month names of d3, d4, d7 and d8 are always English.
@@ -76,6 +77,10 @@ public:
     // a qint64 (day number, time value, whole number).
     QVariant deformat(const QString &text) const;
     QVariant deformat(const QString &text, const QLocale &locale) const;
+    // Whether a typed text stands for a value under the picture: a blank text
+    // does (no value), a date, time, pattern or number that does not fit does
+    // not. A form refuses such a text rather than store 0 for it.
+    bool reads(const QString &text) const;
 
 private:
     // Pictures that need no locale never ask the system for one.

@@ -112,6 +112,12 @@ private slots:
     void typedValuesAreStored();
     void albumButtonOpensTheAlbumPickList();
     void okWithoutEditsWritesNothing();
+    void entriesThatDoNotReadAreRefused_data();
+    void entriesThatDoNotReadAreRefused();
+    void trackRangeIsCheckedWhenLeftWithTab();
+    void dittoOnTheNumberFields();
+    void longTimeStoredIsNotConvertedAgain();
+    void retryAfterAFailedCommitSavesTheSong();
 
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
@@ -845,6 +851,147 @@ void TestSongForm::okWithoutEditsWritesNothing()
     QCOMPARE(version(), versionBefore);
     QVERIFY(c.getSong(1));
     QVERIFY(c.song() == stored);
+}
+
+namespace {
+// Moves the focus from a field to the next one with Tab, as the user would.
+void tabOut(UpdateSong *w, QWidget *field)
+{
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+} // namespace
+
+void TestSongForm::entriesThatDoNotReadAreRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // blank: taken
+    QTest::addColumn<qint64>("stored");   // after OK
+    const qint64 day = 58000;
+    const qint64 time = timeValue(0, 5, 37);
+    const QString date = s("The value for Release Date must be a date such as ") + format(dayNumber(QDate(1959, 10, 31)), s("@d17b"));
+    QTest::newRow("a word in the date") << "MUS:ReleaseDate" << "hello" << date + u'.' << day;
+    QTest::newRow("an impossible date") << "MUS:ReleaseDate" << "99/99/99" << date + u'.' << day;
+    QTest::newRow("the international form") << "MUS:ReleaseDate" << "1999-06-13" << "" << dayNumber(QDate(1999, 6, 13));
+    QTest::newRow("letters in the time") << "MUS:Time" << "ab:cd" << "The value for Time must be a time such as 00:04:05."
+                                         << time;
+    QTest::newRow("minutes above 59") << "MUS:Time" << "1:75" << "The value for Time must be a time such as 00:04:05."
+                                      << time;
+    QTest::newRow("a time read as minutes") << "MUS:Time" << "4:05" << "" << timeValue(0, 4, 5);
+    QTest::newRow("a date cleared") << "MUS:ReleaseDate" << "" << "" << qint64(0);
+}
+
+// A date or time that does not read is refused where it was typed, with an
+// example of what the field takes; the stored value stays. One that reads is
+// shown again in the field's own form when the field is left.
+void TestSongForm::entriesThatDoNotReadAreRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(qint64, stored);
+    SongCatalogue c;
+    c.add(TableId::Songs, rec({{"ID", 1}, {"Title", "Blue"}, {"Media", "LP"}, {"Time", timeValue(0, 5, 37)},
+                               {"ReleaseDate", 58000}}));
+    QVERIFY(c.get(TableId::Songs, "KeyID", rec({{"ID", 1}}), true));
+    runDialog(c, Program::ChangeRecord, {}, [&](UpdateSong *w) {
+        auto *edit = w->findChild<QLineEdit *>(field);
+        edit->setText(typed);
+        tabOut(w, edit);
+        if (message.isEmpty()) {
+            QVERIFY(c.prompter.shown.isEmpty());
+            QCOMPARE(edit->text(), format(stored, field == s("MUS:Time") ? s("@t4") : s("@d17b")));
+        } else {
+            QCOMPARE(c.prompter.captions(), QStringList{s("Field Contents Error")});
+            QCOMPARE(c.prompter.shown.last().text, message);
+            QVERIFY(edit->hasFocus());
+            // OK refuses it as well, and the form stays open on the field.
+            child<QPushButton>(w, "ok")->click();
+            QVERIFY(w->isVisible());
+            QCOMPARE(c.prompter.shown.size(), 2);
+            QVERIFY(edit->hasFocus());
+            edit->setText(edit == child<QLineEdit>(w, "MUS:Time") ? s("00:05:37") : format(58000, s("@d17b")));
+        }
+        child<QPushButton>(w, "ok")->click();
+        QVERIFY(!w->isVisible());
+    });
+    QVERIFY(c.getSong(1));
+    QVERIFY(qAbs(c.song().number(field) - stored) <= 1);
+}
+
+void TestSongForm::trackRangeIsCheckedWhenLeftWithTab()
+{
+    SongCatalogue c;
+    c.add(TableId::Songs, rec({{"ID", 1}, {"Title", "Blue"}, {"Media", "LP"}, {"TrackNumber", 3}}));
+    QVERIFY(c.get(TableId::Songs, "KeyID", rec({{"ID", 1}}), true));
+    runDialog(c, Program::ChangeRecord, {}, [&](UpdateSong *w) {
+        auto *track = child<QSpinBox>(w, "MUS:TrackNumber");
+        track->setValue(150);
+        tabOut(w, track);
+        QCOMPARE(c.prompter.shown.value(0).text, s("The value of Track must be between 0 and 99."));
+        QVERIFY(track->hasFocus());
+    });
+}
+
+// Ctrl+' recalls the track, chart and tempo of the last song saved.
+void TestSongForm::dittoOnTheNumberFields()
+{
+    SongCatalogue c;
+    QCOMPARE(c.saveNew(rec({{"Title", "first"}, {"TrackNumber", 7}, {"ChartNumber", 12}, {"BeatsPerMinute", 128}})),
+             SongForm::OkResult::Close);
+    c.table(TableId::Songs).clear();
+    runDialog(c, Program::InsertRecord, {}, [&](UpdateSong *w) {
+        QApplication::setActiveWindow(w);
+        for (const char *name : {"MUS:TrackNumber", "MUS:ChartNumber", "MUS:BeatsPerMinute"}) {
+            auto *box = child<QSpinBox>(w, name);
+            w->tabs()->setCurrentWidget(w->tabs()->widget(box == child<QSpinBox>(w, "MUS:TrackNumber") ? 0 : 1));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Apostrophe, Qt::ControlModifier);
+        }
+        QCOMPARE(child<QSpinBox>(w, "MUS:TrackNumber")->value(), 7);
+        QCOMPARE(child<QSpinBox>(w, "MUS:ChartNumber")->value(), 12);
+        QCOMPARE(child<QSpinBox>(w, "MUS:BeatsPerMinute")->value(), 128);
+    });
+}
+
+// A time above two hours typed in is read as minutes and seconds; one that
+// was stored so (a long live recording) is kept when the song is saved.
+void TestSongForm::longTimeStoredIsNotConvertedAgain()
+{
+    SongCatalogue c;
+    c.add(TableId::Songs, rec({{"ID", 1}, {"Title", "Live"}, {"Media", "LP"}, {"Time", timeValue(2, 30, 0)}}));
+    QVERIFY(c.get(TableId::Songs, "KeyID", rec({{"ID", 1}}), true));
+    auto form = c.open(Program::ChangeRecord);
+    QVERIFY(form);
+    c.song().set(s("MUS:Title"), s("Live at the hall"));
+    QCOMPARE(form->ok(), SongForm::OkResult::Close);
+    QVERIFY(c.getSong(1));
+    QCOMPARE(c.song().number(s("MUS:Time")), timeValue(2, 30, 0));
+}
+
+// The song was written, then the commit failed: the retry writes the whole
+// change again and it is kept; without the retry nothing changed.
+void TestSongForm::retryAfterAFailedCommitSavesTheSong()
+{
+    for (const Button answer : {Yes, No}) {
+        SongCatalogue c;
+        c.add(TableId::Songs, rec({{"ID", 1}, {"Title", "Blue"}, {"Media", "LP"}}));
+        QVERIFY(c.get(TableId::Songs, "KeyID", rec({{"ID", 1}}), true));
+        auto form = c.open(Program::ChangeRecord);
+        QVERIFY(form);
+        c.song().set(s("MUS:Title"), s("Blue in Green"));
+        c.program->database().failNextCommit(10 /* an I/O error */);
+        c.prompter.answers = {Ok, answer};
+        QCOMPARE(form->ok(), SongForm::OkResult::Close);
+        QCOMPARE(c.prompter.captions(), (QStringList{s("Update Operation Error"), s("Record Update Error")}));
+        QVERIFY(c.getSong(1));
+        QCOMPARE(c.song().text(s("MUS:Title")), answer == Yes ? s("Blue in Green") : s("Blue"));
+    }
 }
 
 QTEST_MAIN(TestSongForm)
