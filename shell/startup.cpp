@@ -12,6 +12,7 @@
 #include "store/program.h"
 #include "store/settings.h"
 #include "store/settingspaths.h"
+#include "store/standardmedia.h"
 #include "store/version.h"
 #include "store/windowposition.h"
 
@@ -28,22 +29,6 @@ const QString frameSection = QStringLiteral("Main");
 } // namespace
 
 Startup::Startup(Program &program, MainFrame &frame) : QObject(&frame), m_program(program), m_frame(frame) {}
-
-QStringList Startup::standardMedia()
-{
-    return {QStringLiteral("CD"),
-            QStringLiteral("LP"),
-            QStringLiteral("EP"),
-            QStringLiteral("7\" Single"),
-            QStringLiteral("CD Single"),
-            QStringLiteral("Cassette (Dolby B)"),
-            QStringLiteral("Cassette (Dolby C)"),
-            QStringLiteral("Cassette (Dolby S)"),
-            QStringLiteral("Cassette (DBX)"),
-            QStringLiteral("Cassette (HX Pro)"),
-            QStringLiteral("Cassette (Prerecorded)"),
-            QStringLiteral("Other")};
-}
 
 bool Startup::openFrameTables()
 {
@@ -64,30 +49,6 @@ bool Startup::openFrameTables()
         closeTable(m_program, id);
     }
     return true;
-}
-
-void Startup::fillMedia()
-{
-    Table &media = m_program.table(TableId::Media);
-    if (!media.isEmpty())
-        return;
-    // One transaction: another copy starting at the same moment either sees
-    // the whole list or none of it, and fills nothing twice.
-    if (m_program.database().begin() != StorageCode::NoError)
-        return;
-    if (!media.isEmpty()) {
-        m_program.database().rollback();
-        return;
-    }
-    for (const QString &name : standardMedia()) {
-        media.clear();
-        media.buffer().set(QStringLiteral("MED:Media"), name);
-        if (media.add() != StorageCode::NoError) {
-            m_program.database().rollback();
-            return;
-        }
-    }
-    m_program.database().commit();
 }
 
 void Startup::recordDataDirectory()
@@ -167,7 +128,8 @@ bool Startup::run()
 {
     if (!openFrameTables())
         return false;
-    fillMedia();
+    fillStandardMedia(m_program);
+    restoreCutMediaNames(m_program);
 
     IniFile positions(positionFilePath());
     WidgetGeometry geometry(&m_frame);

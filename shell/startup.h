@@ -1,6 +1,6 @@
 #pragma once
 // From the start of the program until the frame waits for the user: open the
-// frame's tables, fill an empty media list, place the frame, record the version
+// frame's tables, fill an empty media list (and mend a cut media name), place the frame, record the version
 // and the data directory (and carry the oldest version's songs over in a new
 // directory), load the settings, offer to build the albums from the songs,
 // show the logo and the splash, and open the start-up windows when the splash
@@ -34,12 +34,9 @@ public:
     Splash *splash() const { return m_splash; }
     // The window moving the previous version's songs, while it is open.
     ProgressWindow *upgradeWindow() const { return m_upgradeWindow; }
-    // The media formats written to an empty media list, in order.
-    static QStringList standardMedia();
 
 private:
     bool openFrameTables();
-    void fillMedia();
     void recordDataDirectory();
     bool startUpgrade();
     // The version read at this start is below the one that brought the album

@@ -49,7 +49,7 @@ BrowseLookupSpec mediaBrowseSpec()
     s.field = QStringLiteral("MED:Media");
     s.key = QStringLiteral("KeyMedia");
     s.title = QStringLiteral("Browse Media Formats");
-    s.format = QStringLiteral("80L(2)|M~Media~@s20@");
+    s.format = QStringLiteral("80L(2)|M~Media~@s24@");
     s.section = QStringLiteral("BrowseMedia");
     s.layoutControl = QStringLiteral("?Browse:1");
     s.insertText = QStringLiteral("&Add");

@@ -33,7 +33,7 @@ LookupFormSpec mediaFormSpec()
 {
     return {TableId::Media,
             QStringLiteral("MED:Media"),
-            20,
+            kMediaWidth,
             QStringLiteral("&Media:"),
             QStringLiteral("Update Media Format"),
             QStringLiteral("Adding Media Format"),

@@ -19,7 +19,7 @@ const QString kLayoutControl = QStringLiteral("?Browse:1");
 QString SelectAlbum::listFormat()
 {
     return QStringLiteral("80L(2)|M~Album~@s30@80L(2)|M~Artist~@s30@43L(2)|M~File Number~@s10@"
-                          "80L(2)|M~Media~@s20@80R(2)|M~Release Date~C(0)@d2@");
+                          "80L(2)|M~Media~@s24@80R(2)|M~Release Date~C(0)@d2@");
 }
 
 SelectAlbum::SelectAlbum(Program &program, bool selectMode, QWidget *parent)

@@ -65,7 +65,7 @@ private:
 
 QString SelectFileNumber::listFormat()
 {
-    return s("75L(2)|M~Artist~@s30@75L(2)|M~Title~@s30@76L(2)|M~Album~@s30@74L(2)|M~Media~@s20@"
+    return s("75L(2)|M~Artist~@s30@75L(2)|M~Title~@s30@76L(2)|M~Album~@s30@74L(2)|M~Media~@s24@"
              "48L(2)|M~File Number~@s10@45R(2)|M~Release Date~C(0)@d2@"
              "120L(2)|M~Category~L(0)@s30@");
 }

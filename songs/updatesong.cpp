@@ -140,8 +140,8 @@ QWidget *UpdateSong::buildGeneralTab()
     m_media->setObjectName(name("MUS:Media"));
     m_media->setEditable(true);
     m_media->setInsertPolicy(QComboBox::NoInsert);
-    m_media->lineEdit()->setMaxLength(20);
-    m_media->setMinimumWidth(charsWide(m_media, 20) + 24);
+    m_media->lineEdit()->setMaxLength(kMediaWidth);
+    m_media->setMinimumWidth(charsWide(m_media, kMediaWidth) + 24);
     m_media->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_media->lineEdit()->installEventFilter(this);
     connect(m_media->lineEdit(), &QLineEdit::editingFinished, this,

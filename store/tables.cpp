@@ -32,12 +32,12 @@ TableDecl songs(const char *label, const char *prefix, bool registered)
     t.label = QString::fromLatin1(label);
     t.prefix = QString::fromLatin1(prefix);
     t.fileName = QStringLiteral("crxdata");
-    t.version = 2;
+    t.version = 3; // 3: media names of 24 characters
     t.registered = registered;
     t.fields = {str("Artist", 40),
                 str("Title", 40),
                 str("Album", 40),
-                str("Media", 20),
+                str("Media", kMediaWidth),
                 str("FileNumber", 20),
                 lng("ReleaseDate", FieldKind::Date),
                 lng("CategoryID"),
@@ -88,7 +88,8 @@ QList<TableDecl> makeDeclarations()
     med.label = QStringLiteral("Media");
     med.prefix = QStringLiteral("MED");
     med.fileName = QStringLiteral("crxmedia");
-    med.fields = {str("Media", 20)};
+    med.version = 2; // 2: media names of 24 characters
+    med.fields = {str("Media", kMediaWidth)};
     med.keys = {key("KeyMedia", {"Media"}, Unique | Optional)};
     all << med;
 
@@ -96,11 +97,11 @@ QList<TableDecl> makeDeclarations()
     alb.label = QStringLiteral("Album");
     alb.prefix = QStringLiteral("ALB");
     alb.fileName = QStringLiteral("crxalbum");
-    alb.version = 2;
+    alb.version = 3; // 3: media names of 24 characters
     alb.fields = {lng("AlbumID"),
                   str("Artist", 40),
                   str("Album", 40),
-                  str("Media", 20),
+                  str("Media", kMediaWidth),
                   str("FileNumber", 20),
                   lng("ReleaseDate", FieldKind::Date),
                   dec("CategoryID", 6),
@@ -195,7 +196,8 @@ QList<TableDecl> makeDeclarations()
     old.label = QStringLiteral("OldCantorix");
     old.prefix = QStringLiteral("M1");
     old.fileName = QStringLiteral("crxro");
-    old.fields = {str("Artist", 30), str("Title", 30), str("Album", 30), str("Media", 20), str("FileNumber", 10),
+    old.version = 2; // 2: media names of 24 characters
+    old.fields = {str("Artist", 30), str("Title", 30), str("Album", 30), str("Media", kMediaWidth), str("FileNumber", 10),
                   lng("ReleaseDate", FieldKind::Date)};
     old.keys = {key("SongsByArtist", {"Artist", "Title"}, Dup), key("SongsByTitle", {"Title", "Artist"}, Dup),
                 key("SongsByAlbum", {"Album", "Artist", "Title"}, Dup),

@@ -22,6 +22,11 @@ enum class TableId {
 };
 constexpr int kTableCount = 11;
 
+// The width of a media format's name wherever one is held (the media list,
+// songs, albums, the previous version's songs): the longest shipped name,
+// "Cassette (Prerecorded)", fits whole.
+constexpr int kMediaWidth = 24;
+
 const TableDecl &tableDecl(TableId id);
 QList<TableId> allTables();
 

@@ -89,7 +89,7 @@ void TestLookupForms::windowTexts()
         QVERIFY(labels.contains(prompt));
         QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("ok"))->text(), QStringLiteral("&Ok"));
         QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("cancel"))->text(), QStringLiteral("Cancel"));
-        QCOMPARE(w->entry()->maxLength(), media ? 20 : 30);
+        QCOMPARE(w->entry()->maxLength(), media ? 24 : 30);
         w->reject();
     });
 }

@@ -8,6 +8,7 @@
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "store/opentable.h"
+#include "store/standardmedia.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
 
@@ -117,6 +118,7 @@ private slots:
     void oldSongsMoveOncePerDirectory();
     void frameEndStopsTheUpgrade();
     void aboutBoxOpensCompileInformation();
+    void cutMediaNameIsMadeWholeAtStart();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -157,8 +159,8 @@ void TestStartup::firstStartInAnEmptyDirectory()
     while (media.next() == StorageCode::NoError)
         names << media.buffer().text(QStringLiteral("MED:Media"));
     QCOMPARE(names.size(), 12);
-    for (int i = 0; i < names.size(); ++i) // a media name holds 20 characters
-        QCOMPARE(names.at(i), Startup::standardMedia().at(i).left(20));
+    for (int i = 0; i < names.size(); ++i) // whole, "Cassette (Prerecorded)" too
+        QCOMPARE(names.at(i), standardMedia().at(i));
     QCOMPARE(names.at(3), QStringLiteral("7\" Single"));
     // version and data directory recorded
     QCOMPARE(run.startup.previousVersion(), QString());
@@ -472,6 +474,46 @@ void TestStartup::browseCommandsOpenAWindowEachTime()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (TableId id : allTables())
         QVERIFY2(run.program.useCount(id) == 0, qPrintable(tableDecl(id).label));
+}
+
+// A catalogue from before media names held 24 characters has the shipped
+// "Cassette (Prerecorded)" cut to 20: the start puts the whole name back in
+// the media list, its songs and its albums.
+void TestStartup::cutMediaNameIsMadeWholeAtStart()
+{
+    const QString cut = QStringLiteral("Cassette (Prerecorde");
+    const QString whole = QStringLiteral("Cassette (Prerecorded)");
+    seed(TableId::Media, {{{QStringLiteral("MED:Media"), cut}}, {{QStringLiteral("MED:Media"), QStringLiteral("CD")}}});
+    seed(TableId::Songs, {{{QStringLiteral("MUS:Title"), QStringLiteral("a")}, {QStringLiteral("MUS:Media"), cut}},
+                          {{QStringLiteral("MUS:Title"), QStringLiteral("b")}, {QStringLiteral("MUS:Media"), QStringLiteral("CD")}}});
+    seed(TableId::Album, {{{QStringLiteral("ALB:AlbumID"), 1}, {QStringLiteral("ALB:Album"), QStringLiteral("x")},
+                           {QStringLiteral("ALB:Media"), cut}}});
+    {
+        Run run;
+        QVERIFY(run.started);
+        const auto column = [&run](TableId id, const char *field) {
+            TableUse use(run.program, {id});
+            Table &t = run.program.table(id);
+            QStringList out;
+            t.setPhysical();
+            while (t.next() == StorageCode::NoError)
+                out << t.buffer().text(QString::fromLatin1(field));
+            return out;
+        };
+        QCOMPARE(column(TableId::Media, "MED:Media"), (QStringList{whole, QStringLiteral("CD")}));
+        QCOMPARE(column(TableId::Songs, "MUS:Media"), (QStringList{whole, QStringLiteral("CD")}));
+        QCOMPARE(column(TableId::Album, "ALB:Media"), QStringList{whole});
+        // the songs are found under the whole name in their media order
+        Table &songs = run.program.table(TableId::Songs);
+        songs.clear();
+        songs.buffer().set(QStringLiteral("MUS:Media"), whole);
+        songs.setToKeyValues(songs.decl().keyIndex(QStringLiteral("SongsByMedia")));
+        QCOMPARE(songs.next(), StorageCode::NoError);
+        QCOMPARE(songs.buffer().text(QStringLiteral("MUS:Title")), QStringLiteral("a"));
+    }
+    Run again;
+    QVERIFY(again.started);
+    QVERIFY(again.prompter.shown.isEmpty());
 }
 
 QTEST_MAIN(TestStartup)

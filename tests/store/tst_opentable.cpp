@@ -85,6 +85,8 @@ private slots:
     void lockedTableOpensAfterRecover();
     void olderSongsLayoutIsUpgradedInPlace();
     void newerLayoutIsRefused();
+    void mediaNamesOfTheOldWidthAreUpgraded_data();
+    void mediaNamesOfTheOldWidthAreUpgraded();
     void everyKeyReadSeeksItsIndex();
     void everyStandardMessage_data();
     void everyStandardMessage();
@@ -107,17 +109,19 @@ void TestOpenTable::declarations_data()
         QTest::newRow(label) << int(id) << QString::fromLatin1(label) << QString::fromLatin1(prefix)
                              << QString::fromLatin1(file) << version << length << keys << memos;
     };
-    row(TableId::Songs, "Cantorix", "MUS", "crxdata", 2, 571, 11, 3);
-    row(TableId::ASongs, "A_Songs", "A_S", "crxdata", 2, 571, 11, 3);
+    // Media names hold 24 characters: four more than the first layouts, one
+    // version more for every table that holds one.
+    row(TableId::Songs, "Cantorix", "MUS", "crxdata", 3, 575, 11, 3);
+    row(TableId::ASongs, "A_Songs", "A_S", "crxdata", 3, 575, 11, 3);
     row(TableId::Categories, "Categories", "CAT", "CRXCAT", 1, 36, 2, 0);
-    row(TableId::Media, "Media", "MED", "crxmedia", 1, 20, 1, 0);
-    row(TableId::Album, "Album", "ALB", "crxalbum", 2, 520, 7, 3);
+    row(TableId::Media, "Media", "MED", "crxmedia", 2, 24, 1, 0);
+    row(TableId::Album, "Album", "ALB", "crxalbum", 3, 524, 7, 3);
     row(TableId::Labels, "Labels", "LAB", "crxlabel", 1, 602, 3, 6);
     row(TableId::Fonts, "Fonts", "FON", "crxfont", 1, 134, 2, 0);
     row(TableId::AddWizard, "AddWizard", "AW", "CRXAdWiz", 1, 73, 1, 0);
     row(TableId::PlaylistMaster, "PlaylistMaster", "PLD", "crxplist", 1, 38, 2, 1);
     row(TableId::PlaylistDetails, "PlaylistDetails", "PLA", "crxpldet", 1, 56, 2, 0);
-    row(TableId::OldCantorix, "OldCantorix", "M1", "crxro", 1, 124, 4, 1);
+    row(TableId::OldCantorix, "OldCantorix", "M1", "crxro", 2, 128, 4, 1);
 }
 
 void TestOpenTable::declarations()
@@ -390,6 +394,67 @@ void TestOpenTable::newerLayoutIsRefused()
     QCOMPARE(f.prompter.shown.at(0).text,
              QStringLiteral("Error: (Record Layout Differs (47)) accessing crxalbum.  Press OK to end this application."));
     QCOMPARE(f.program->haltMessage(), QStringLiteral("Invalid File!"));
+}
+
+void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("oldVersion");
+    QTest::newRow("songs") << int(TableId::Songs) << 2;
+    QTest::newRow("media") << int(TableId::Media) << 1;
+    QTest::newRow("albums") << int(TableId::Album) << 2;
+    QTest::newRow("previous version's songs") << int(TableId::OldCantorix) << 1;
+}
+
+// A catalogue whose media names were 20 characters wide opens without a word,
+// keeps its records and their keys, and then holds a 24-character name whole.
+void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded()
+{
+    QFETCH(int, table);
+    QFETCH(int, oldVersion);
+    const TableId id = static_cast<TableId>(table);
+    Fixture f;
+    TableDecl old = tableDecl(id);
+    old.version = oldVersion;
+    const int media = old.fieldIndex(QStringLiteral("Media"));
+    old.fields[media].size = 20;
+    const QString field = old.prefix + QStringLiteral(":Media");
+    {
+        Database db(f.path);
+        Table t(db, old);
+        QCOMPARE_EQ(t.create(), StorageCode::NoError);
+        QCOMPARE_EQ(t.open(), StorageCode::NoError);
+        for (const char *name : {"Cassette (Prerecorded)", "LP"}) {
+            t.clear();
+            t.buffer().set(field, QString::fromLatin1(name));
+            if (old.fieldIndex(QStringLiteral("AlbumID")) >= 0)
+                t.buffer().set(old.prefix + QStringLiteral(":AlbumID"), QString::fromLatin1(name).size());
+            QCOMPARE_EQ(t.add(), StorageCode::NoError);
+        }
+    }
+    QVERIFY(openTable(*f.program, id));
+    QVERIFY(f.prompter.shown.isEmpty());
+    Table &t = f.program->table(id);
+    QCOMPARE(t.count(), 2);
+    // the records are kept, in their keys, as they were stored
+    const int byMedia = t.decl().keyIndex(id == TableId::Media ? QStringLiteral("KeyMedia") : QString());
+    t.clear();
+    t.buffer().set(field, QStringLiteral("cassette (prerecorde"));
+    if (byMedia >= 0)
+        QCOMPARE_EQ(t.get(byMedia), StorageCode::NoError);
+    else
+        QCOMPARE_EQ(t.reget(1), StorageCode::NoError);
+    QCOMPARE(t.buffer().text(field), QStringLiteral("Cassette (Prerecorde"));
+    // and a whole name is kept whole
+    t.buffer().set(field, QStringLiteral("Cassette (Prerecorded)"));
+    QCOMPARE_EQ(t.put(), StorageCode::NoError);
+    QCOMPARE_EQ(t.reget(t.position()), StorageCode::NoError);
+    QCOMPARE(t.buffer().text(field), QStringLiteral("Cassette (Prerecorded)"));
+    Statement version = f.program->database().statement(QStringLiteral("SELECT version FROM cx_structure WHERE name=?"));
+    version.bind(1, t.decl().fileName);
+    QCOMPARE(version.step(), 100 /* a row */);
+    QCOMPARE(version.integer(0), qint64(t.decl().version));
+    version.reset();
 }
 
 void TestOpenTable::everyKeyReadSeeksItsIndex()

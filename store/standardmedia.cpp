@@ -1,0 +1,131 @@
+#include "store/standardmedia.h"
+
+#include "platform/storage/sortkey.h"
+#include "store/program.h"
+
+namespace cx {
+
+namespace {
+const QString &mediaField()
+{
+    static const QString name = QStringLiteral("MED:Media");
+    return name;
+}
+
+bool hasMedia(Table &media, const QString &name)
+{
+    media.clear();
+    media.buffer().set(mediaField(), name);
+    return media.get(media.decl().keyIndex(QStringLiteral("KeyMedia"))) == StorageCode::NoError;
+}
+
+// Gives every song whose media is `from` the media `to`, walking the songs'
+// media key from `from`; false on a failed read or write.
+bool renameInSongs(Table &songs, const QString &from, const QString &to)
+{
+    const TableDecl &d = songs.decl();
+    const int key = d.keyIndex(QStringLiteral("SongsByMedia"));
+    const int media = d.fieldIndex(QStringLiteral("Media"));
+    const QByteArray wanted = collationKey(from);
+    for (;;) {
+        // From the start of the run each time: a renamed song has left it.
+        songs.clear();
+        for (int f : d.keyFields(key))
+            songs.clearToLowest(f);
+        songs.buffer().setText(media, from);
+        songs.setToKeyValues(key);
+        const StorageCode code = songs.next();
+        if (code == StorageCode::RecordNotAvailable)
+            return true;
+        if (code != StorageCode::NoError)
+            return false;
+        if (collationKey(songs.buffer().text(media)) != wanted)
+            return true;
+        songs.buffer().setText(media, to);
+        if (songs.put() != StorageCode::NoError)
+            return false;
+    }
+}
+
+// Albums have no media key: the few thousand of them are read once.
+bool renameInAlbums(Table &albums, const QString &from, const QString &to)
+{
+    const int media = albums.decl().fieldIndex(QStringLiteral("Media"));
+    albums.setPhysical();
+    for (;;) {
+        const StorageCode code = albums.next();
+        if (code == StorageCode::RecordNotAvailable)
+            return true;
+        if (code != StorageCode::NoError)
+            return false;
+        if (albums.buffer().text(media) != from)
+            continue;
+        albums.buffer().setText(media, to);
+        if (albums.put() != StorageCode::NoError)
+            return false;
+    }
+}
+} // namespace
+
+QStringList standardMedia()
+{
+    return {QStringLiteral("CD"),
+            QStringLiteral("LP"),
+            QStringLiteral("EP"),
+            QStringLiteral("7\" Single"),
+            QStringLiteral("CD Single"),
+            QStringLiteral("Cassette (Dolby B)"),
+            QStringLiteral("Cassette (Dolby C)"),
+            QStringLiteral("Cassette (Dolby S)"),
+            QStringLiteral("Cassette (DBX)"),
+            QStringLiteral("Cassette (HX Pro)"),
+            QStringLiteral("Cassette (Prerecorded)"),
+            QStringLiteral("Other")};
+}
+
+void fillStandardMedia(Program &program)
+{
+    Table &media = program.table(TableId::Media);
+    if (!media.isEmpty())
+        return;
+    Database &db = program.database();
+    if (db.begin() != StorageCode::NoError)
+        return;
+    if (!media.isEmpty()) {
+        db.rollback();
+        return;
+    }
+    for (const QString &name : standardMedia()) {
+        media.clear();
+        media.buffer().set(mediaField(), name);
+        if (media.add() != StorageCode::NoError) {
+            db.rollback();
+            return;
+        }
+    }
+    if (db.commit() != StorageCode::NoError)
+        db.rollback();
+}
+
+void restoreCutMediaNames(Program &program)
+{
+    const QString whole = QStringLiteral("Cassette (Prerecorded)");
+    const QString cut = whole.left(20);
+    Table &media = program.table(TableId::Media);
+    if (!hasMedia(media, cut) || media.buffer().text(mediaField()) != cut || hasMedia(media, whole))
+        return;
+    Database &db = program.database();
+    if (db.begin() != StorageCode::NoError)
+        return; // another copy is writing: the next start mends it
+    bool done = hasMedia(media, cut);
+    if (done) {
+        media.buffer().setText(0, whole);
+        done = media.put() == StorageCode::NoError;
+    }
+    done = done && renameInSongs(program.table(TableId::Songs), cut, whole)
+           && renameInAlbums(program.table(TableId::Album), cut, whole) && db.commit() == StorageCode::NoError;
+    if (!done)
+        db.rollback(); // all or nothing; tried again at the next start
+}
+
+} // namespace cx
