@@ -46,6 +46,34 @@ struct Catalogue {
     }
 };
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype offset)
+{
+    quint32 v = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<quint8>(bytes.at(offset + i));
+    return v;
+}
+
+// The newest image of page 1 in a write-ahead log (32-byte header, then frames
+// of a 24-byte header and one page), or nothing.
+QByteArray lastPageOneInWal(const QByteArray &wal)
+{
+    if (wal.size() < 32)
+        return {};
+    const qsizetype pageSize = bigEndian32(wal, 8);
+    QByteArray page;
+    for (qsizetype at = 32; at + 24 + pageSize <= wal.size(); at += 24 + pageSize)
+        if (bigEndian32(wal, at) == 1)
+            page = wal.mid(at + 24, pageSize);
+    return page;
+}
+
 QProcess *startPeer(const QStringList &args)
 {
     auto *p = new QProcess;
@@ -87,6 +115,8 @@ private slots:
     void beginWaitsTwoSecondsForAnotherWriter();
     void changeDetectionAcrossProcesses();
     void killedWriterLeavesCatalogueConsistent();
+    void shortFileOpensWhereItsWalHoldsTheRest_data();
+    void shortFileOpensWhereItsWalHoldsTheRest();
     void stockShellReadsAndChecksTheFile();
     void buildRepairsKeys();
     void openClassifiesDamage();
@@ -517,6 +547,75 @@ void TestStorage::killedWriterLeavesCatalogueConsistent()
     Table t(db, decl);
     QCOMPARE_EQ(t.open(), StorageCode::NoError);
     QCOMPARE(t.count(), 1);
+    Statement check = db.statement(QStringLiteral("PRAGMA integrity_check"));
+    QCOMPARE(check.step(), 100);
+    QCOMPARE(check.text(0), QStringLiteral("ok"));
+    check.reset();
+}
+
+void TestStorage::shortFileOpensWhereItsWalHoldsTheRest_data()
+{
+    QTest::addColumn<QString>("wal");
+    QTest::addColumn<bool>("opens");
+    // A checkpoint copies the log's pages to the file in page order, page 1
+    // first: while it runs the file is shorter than its header says and the
+    // log holds the rest. Without the log the same file is cut short.
+    QTest::newRow("the rest in the log") << "whole" << true;
+    QTest::newRow("no log") << "none" << false;
+    QTest::newRow("empty log") << "empty" << false;
+}
+
+void TestStorage::shortFileOpensWhereItsWalHoldsTheRest()
+{
+    QFETCH(QString, wal);
+    QFETCH(bool, opens);
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("cantorix.db"));
+    const QString copyWal = copy + QStringLiteral("-wal");
+    {
+        Catalogue c;
+        QCOMPARE_EQ(c.db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")), StorageCode::NoError);
+        QCOMPARE_EQ(c.db.begin(), StorageCode::NoError);
+        for (int i = 1; i <= 3000; ++i)
+            QCOMPARE_EQ(c.add(QStringLiteral("name %1").arg(i), QStringLiteral("city %1").arg(i), i % 100, i),
+                        StorageCode::NoError);
+        QCOMPARE_EQ(c.db.commit(), StorageCode::NoError);
+        // The file and its log as another copy finds them while this one works.
+        QVERIFY(QFile::copy(c.db.path(), copy));
+        QVERIFY(QFile::copy(c.db.path() + QStringLiteral("-wal"), copyWal));
+    }
+    // The checkpoint has written page 1 and nothing else yet.
+    const QByteArray pageOne = lastPageOneInWal(fileBytes(copyWal));
+    QVERIFY(!pageOne.isEmpty());
+    {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(pageOne), pageOne.size());
+    }
+    const QByteArray header = fileBytes(copy).left(100);
+    QVERIFY(QFileInfo(copy).size() < qint64(bigEndian32(header, 28)) * pageOne.size());
+    if (wal == QLatin1String("none"))
+        QVERIFY(QFile::remove(copyWal));
+    else if (wal == QLatin1String("empty"))
+        QVERIFY(QFile::resize(copyWal, 0));
+    const QByteArray before = fileBytes(copy);
+
+    const TableDecl decl = peopleDecl();
+    Database db(copy);
+    Table t(db, decl);
+    if (!opens) {
+        QCOMPARE_EQ(t.open(), StorageCode::NotACatalogue);
+        db.disconnect();
+        QCOMPARE(fileBytes(copy), before); // left as it is for the user to recover
+        return;
+    }
+    QCOMPARE_EQ(t.open(), StorageCode::NoError);
+    QCOMPARE(t.count(), 3000);
+    qint64 read = 0;
+    t.setOrder(ByName);
+    while (t.next() == StorageCode::NoError)
+        ++read;
+    QCOMPARE(read, 3000);
     Statement check = db.statement(QStringLiteral("PRAGMA integrity_check"));
     QCOMPARE(check.step(), 100);
     QCOMPARE(check.text(0), QStringLiteral("ok"));

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <memory>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +86,7 @@ private slots:
     void unwritableDirectoryGivesCreationError();
     void createdTableThatCannotBeOpened();
     void lockedTableOpensAfterRecover();
+    void secondCopyStartsWhileThisOneAdds();
     void olderSongsLayoutIsUpgradedInPlace();
     void newerLayoutIsRefused();
     void everyKeyReadSeeksItsIndex();
@@ -340,6 +344,56 @@ void TestOpenTable::lockedTableOpensAfterRecover()
     QVERIFY(f.prompter.shown.isEmpty());
     peer.waitForFinished();
 #endif
+}
+
+void TestOpenTable::secondCopyStartsWhileThisOneAdds()
+{
+    // While this copy adds songs, its commits copy the log into the file
+    // (page 1 first), so a copy starting then often finds the file shorter
+    // than its header says. Every start must open every table (each peer
+    // starts twenty times in a row).
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Songs));
+    Table &songs = f.program->table(TableId::Songs);
+    constexpr int kStarts = 120;
+    int started = 0, finished = 0, song = 0;
+    QStringList failures;
+    std::array<std::unique_ptr<QProcess>, 2> peers;
+    auto poll = [&] {
+        for (auto &peer : peers) {
+            if (peer && peer->state() == QProcess::NotRunning) {
+                if (peer->exitStatus() != QProcess::NormalExit || peer->exitCode() != 0)
+                    failures << QString::fromUtf8(peer->readAllStandardError()).trimmed()
+                                    + QStringLiteral(" (exit %1)").arg(peer->exitCode());
+                peer.reset();
+                ++finished;
+            }
+            if (!peer && started < kStarts) {
+                peer = std::make_unique<QProcess>();
+                peer->start(QStringLiteral(STORE_PEER), {QStringLiteral("open"), f.path, QStringLiteral("20")});
+                ++started;
+            }
+        }
+    };
+    while (finished < kStarts) {
+        poll();
+        QCOMPARE_EQ(f.program->database().begin(), StorageCode::NoError);
+        for (int i = 0; i < 500; ++i, ++song) {
+            songs.clear();
+            songs.buffer().set(QStringLiteral("MUS:Artist"), QStringLiteral("Artist %1").arg(song % 997));
+            songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(song));
+            songs.buffer().set(QStringLiteral("MUS:Album"), QStringLiteral("Album %1").arg(song / 12));
+            QCOMPARE_EQ(songs.add(), StorageCode::NoError);
+        }
+        QCOMPARE_EQ(f.program->database().commit(), StorageCode::NoError);
+        for (auto &peer : peers)
+            if (peer)
+                peer->waitForFinished(0);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(QString::number(failures.size()) + QStringLiteral(" of ")
+                                             + QString::number(kStarts) + QStringLiteral(" peers failed: ")
+                                             + failures.join(QStringLiteral("; "))));
 }
 
 void TestOpenTable::olderSongsLayoutIsUpgradedInPlace()
