@@ -3,6 +3,7 @@
 #include "maintenance/compilestamp.h"
 #include "maintenance/copytoalbum.h"
 #include "maintenance/progresswindow.h"
+#include "maintenance/rebuildkeys.h"
 #include "maintenance/upgradefiles.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
@@ -27,7 +28,14 @@ const TableId frameTables[] = {TableId::Album, TableId::Media, TableId::Songs};
 const QString frameSection = QStringLiteral("Main");
 } // namespace
 
-Startup::Startup(Program &program, MainFrame &frame) : QObject(&frame), m_program(program), m_frame(frame) {}
+Startup::Startup(Program &program, MainFrame &frame) : QObject(&frame), m_program(program), m_frame(frame)
+{
+    // A key rebuild of a large table (new collation rules, or "Invalid Key"
+    // answered Yes) shows its progress over the frame.
+    m_program.keyRebuilder = [this](Table &table) { return rebuildKeysWithProgress(table, &m_frame); };
+}
+
+Startup::~Startup() { m_program.keyRebuilder = nullptr; }
 
 QStringList Startup::standardMedia()
 {

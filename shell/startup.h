@@ -21,6 +21,7 @@ class Startup : public QObject
     Q_OBJECT
 public:
     Startup(Program &program, MainFrame &frame);
+    ~Startup() override;
 
     // Runs the start-up steps and shows the frame; false when the program must
     // end (its closing message has been shown).

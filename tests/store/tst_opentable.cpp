@@ -1,4 +1,5 @@
 #include "platform/storage/schema.h"
+#include "platform/storage/sortkey.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
@@ -80,6 +81,8 @@ private slots:
     void useCountsShareOneOpen();
     void damagedKeyRebuiltOnYes();
     void damagedKeyAnsweredNoEndsUntouched();
+    void newCollationRulesRebuildKeysSilently_data();
+    void newCollationRulesRebuildKeysSilently();
     void keyRebuildFailureEndsTheProgram();
     void notACatalogueEndsUntouched_data();
     void notACatalogueEndsUntouched();
@@ -208,8 +211,7 @@ void TestOpenTable::damagedKeyAnsweredNoEndsUntouched()
 {
     Fixture f;
     f.makeCatalogue();
-    // keys made under other collation rules must be rebuilt before use
-    f.outside(QStringLiteral("UPDATE cx_structure SET collation='older rules' WHERE name='crxmedia'"));
+    f.outside(QStringLiteral("DROP INDEX crxmedia_KeyMedia"));
     const QByteArray before = fileBytes(f.path);
     f.prompter.answers = {No};
     QVERIFY(!openTable(*f.program, TableId::Media));
@@ -219,6 +221,56 @@ void TestOpenTable::damagedKeyAnsweredNoEndsUntouched()
     QCOMPARE(f.prompter.captions(), (QStringList{QStringLiteral("Invalid Key"), QStringLiteral("Cantorix")}));
     f.program.reset();
     QCOMPARE(fileBytes(f.path), before);
+}
+
+void TestOpenTable::newCollationRulesRebuildKeysSilently_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("new rules only") << QString() << QStringList();
+    QTest::newRow("new rules and a missing index") << "DROP INDEX crxalbum_KeyArtist"
+                                                   << QStringList{QStringLiteral("Invalid Key")};
+}
+
+void TestOpenTable::newCollationRulesRebuildKeysSilently()
+{
+    // An update of the system's collation rules is not damage: every table's
+    // keys are remade without a question. Real damage still asks.
+    QFETCH(QString, damage);
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Songs));
+    Table &songs = f.program->table(TableId::Songs);
+    for (const char *artist : {"Zappa", "björk", "ABBA"}) {
+        songs.clear();
+        songs.buffer().set(QStringLiteral("MUS:Artist"), QString::fromUtf8(artist));
+        QCOMPARE_EQ(songs.add(), StorageCode::NoError);
+    }
+    f.reset();
+    // Keys made under the other rules differ from today's.
+    f.outside(QStringLiteral("UPDATE crxdata SET k_Artist=CAST(upper(Artist) AS BLOB); "
+                             "UPDATE cx_structure SET collation='icu-1.0-folded-secondary'"));
+    if (!damage.isEmpty())
+        f.outside(damage);
+    f.prompter.answers = {Yes};
+    for (TableId id : allTables())
+        QVERIFY(openTable(*f.program, id));
+    QTEST(f.prompter.captions(), "captions");
+    Table &opened = f.program->table(TableId::Songs);
+    QStringList order;
+    opened.setOrder(tableDecl(TableId::Songs).keyIndex(QStringLiteral("SongsByArtist")));
+    while (opened.next() == StorageCode::NoError)
+        order << opened.buffer().text(QStringLiteral("MUS:Artist"));
+    QCOMPARE(order, (QStringList{QStringLiteral("ABBA"), QStringLiteral("björk"), QStringLiteral("Zappa")}));
+    opened.clear();
+    opened.buffer().set(QStringLiteral("MUS:Artist"), QStringLiteral("BJÖRK"));
+    QCOMPARE_EQ(opened.get(tableDecl(TableId::Songs).keyIndex(QStringLiteral("SongsByArtist"))), StorageCode::NoError);
+    Statement rules = f.program->database().statement(
+        QStringLiteral("SELECT count(*) FROM cx_structure WHERE collation<>?"));
+    rules.bind(1, collationVersion());
+    QCOMPARE(rules.step(), 100);
+    QCOMPARE(rules.integer(0), 0);
+    rules.reset();
 }
 
 void TestOpenTable::keyRebuildFailureEndsTheProgram()
