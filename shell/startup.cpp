@@ -9,6 +9,7 @@
 #include "platform/ui/widgetgeometry.h"
 #include "shell/mainframe.h"
 #include "shell/splash.h"
+#include "store/cataloguecheck.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/settings.h"
@@ -17,6 +18,7 @@
 #include "store/windowposition.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -196,7 +198,22 @@ bool Startup::run()
     if (m_program.halted())
         return false;
     showLogo();
+    startCatalogueCheck();
     return true;
+}
+
+void Startup::startCatalogueCheck()
+{
+    // The tables opened above were judged by their structure only; the check
+    // reads every page and compares every index with its rows. It runs in the
+    // background, after the frame is up, and speaks only when it finds damage.
+    m_check = new CatalogueCheck(m_program, this);
+    connect(m_check, &CatalogueCheck::halted, this, [] {
+        // A failed key rebuild has shown its message: the program ends without
+        // writing anything more (the frame does not save its place).
+        QCoreApplication::exit(1);
+    });
+    m_check->start();
 }
 
 void Startup::showSplash(int milliseconds)
@@ -226,6 +243,8 @@ void Startup::openStartupWindows()
 
 void Startup::closeDown()
 {
+    if (m_check)
+        m_check->stop(); // interrupted, not waited for to its end
     IniFile positions(positionFilePath());
     WidgetGeometry geometry(&m_frame);
     saveWindowPosition(positions, frameSection, geometry);

@@ -7,6 +7,7 @@
 // has gone. Also the frame's end.
 #include "maintenance/progresswindow.h"
 #include "shell/splash.h"
+#include "store/cataloguecheck.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,8 @@ public:
     // True when this start found a data directory other than the last one.
     bool dataDirectoryChanged() const { return m_dataDirectoryChanged; }
     Splash *splash() const { return m_splash; }
+    // The check of the catalogue that runs in the background after the start.
+    CatalogueCheck *catalogueCheck() const { return m_check; }
     // The window moving the previous version's songs, while it is open.
     ProgressWindow *upgradeWindow() const { return m_upgradeWindow; }
     // The media formats written to an empty media list, in order.
@@ -49,6 +52,7 @@ private:
     void offerAlbumCopy();
     void showLogo();
     void openStartupWindows();
+    void startCatalogueCheck();
     void closeDown();
 
     Program &m_program;
@@ -58,6 +62,7 @@ private:
     int m_tablesOpened = 0;
     QPointer<Splash> m_splash;
     QPointer<ProgressWindow> m_upgradeWindow;
+    QPointer<CatalogueCheck> m_check;
 };
 
 } // namespace cx

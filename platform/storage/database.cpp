@@ -88,6 +88,32 @@ QVariant Statement::value(int column) const
     }
 }
 
+int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case ConnectionMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case ConnectionMode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case ConnectionMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    }
+    *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+        return rc;
+    }
+    sqlite3_extended_result_codes(*db, 1);
+    sqlite3_busy_timeout(*db, Database::kDefaultWaitMs);
+    return SQLITE_OK;
+}
+
 Database::Database(const QString &path) : m_path(path) {}
 
 Database::~Database() { disconnect(); }
@@ -189,17 +215,9 @@ StorageCode Database::connect(bool create)
         if (header != StorageCode::NoError)
             return header;
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const StorageCode code = setEngineError(rc);
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        return code;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
+    const int rc = openConnection(m_path, create ? ConnectionMode::Create : ConnectionMode::ReadWrite, &m_db);
+    if (rc != SQLITE_OK)
+        return setEngineError(rc);
     const StorageCode code = configure();
     if (code != StorageCode::NoError)
         disconnect();
