@@ -74,6 +74,12 @@ BatchRun::State ProgressWindow::exec()
     return m_run.state();
 }
 
+void ProgressWindow::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    m_cancel->setVisible(cancellable);
+}
+
 void ProgressWindow::showEvent(QShowEvent *event)
 {
     noteWindowOpened();
@@ -130,6 +136,10 @@ void ProgressWindow::closeWindow()
 
 void ProgressWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_cancellable && m_run.isRunning()) {
+        event->ignore();
+        return;
+    }
     if (m_run.inTick()) {
         // A message of the tick is open: the window goes once the tick is over.
         m_run.cancel();

@@ -35,6 +35,10 @@ public:
     BatchRun &run() { return m_run; }
     BatchProcess &process() { return *m_process; }
 
+    // Without Cancel, and closing waits for the end: for a job whose half-done
+    // state is of no use (a key rebuild).
+    void setCancellable(bool cancellable);
+
     // How long "Process Completed" stays before the window closes.
     void setCloseDelay(int milliseconds) { m_closeDelay = milliseconds; }
     // The pause between two ticks (0: as soon as pending events are handled).
@@ -64,6 +68,7 @@ private:
     QPushButton *m_cancel;
     int m_closeDelay = 400;
     bool m_closeAfterTick = false;
+    bool m_cancellable = true;
     bool m_finishedSent = false;
 };
 

@@ -3,11 +3,13 @@
 #include "maintenance/compilestamp.h"
 #include "maintenance/copytoalbum.h"
 #include "maintenance/progresswindow.h"
+#include "maintenance/rebuildkeys.h"
 #include "maintenance/upgradefiles.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
 #include "shell/mainframe.h"
 #include "shell/splash.h"
+#include "store/cataloguecheck.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/settings.h"
@@ -17,6 +19,7 @@
 #include "store/windowposition.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -28,7 +31,14 @@ const TableId frameTables[] = {TableId::Album, TableId::Media, TableId::Songs};
 const QString frameSection = QStringLiteral("Main");
 } // namespace
 
-Startup::Startup(Program &program, MainFrame &frame) : QObject(&frame), m_program(program), m_frame(frame) {}
+Startup::Startup(Program &program, MainFrame &frame) : QObject(&frame), m_program(program), m_frame(frame)
+{
+    // A key rebuild of a large table (new collation rules, or "Invalid Key"
+    // answered Yes) shows its progress over the frame.
+    m_program.keyRebuilder = [this](Table &table) { return rebuildKeysWithProgress(table, &m_frame); };
+}
+
+Startup::~Startup() { m_program.keyRebuilder = nullptr; }
 
 bool Startup::openFrameTables()
 {
@@ -150,7 +160,22 @@ bool Startup::run()
     if (m_program.halted())
         return false;
     showLogo();
+    startCatalogueCheck();
     return true;
+}
+
+void Startup::startCatalogueCheck()
+{
+    // The tables opened above were judged by their structure only; the check
+    // reads every page and compares every index with its rows. It runs in the
+    // background, after the frame is up, and speaks only when it finds damage.
+    m_check = new CatalogueCheck(m_program, this);
+    connect(m_check, &CatalogueCheck::halted, this, [] {
+        // A failed key rebuild has shown its message: the program ends without
+        // writing anything more (the frame does not save its place).
+        QCoreApplication::exit(1);
+    });
+    m_check->start();
 }
 
 void Startup::showSplash(int milliseconds)
@@ -180,6 +205,8 @@ void Startup::openStartupWindows()
 
 void Startup::closeDown()
 {
+    if (m_check)
+        m_check->stop(); // interrupted, not waited for to its end
     IniFile positions(positionFilePath());
     WidgetGeometry geometry(&m_frame);
     saveWindowPosition(positions, frameSection, geometry);

@@ -7,6 +7,7 @@
 // has gone. Also the frame's end.
 #include "maintenance/progresswindow.h"
 #include "shell/splash.h"
+#include "store/cataloguecheck.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@ class Startup : public QObject
     Q_OBJECT
 public:
     Startup(Program &program, MainFrame &frame);
+    ~Startup() override;
 
     // Runs the start-up steps and shows the frame; false when the program must
     // end (its closing message has been shown).
@@ -32,6 +34,8 @@ public:
     // True when this start found a data directory other than the last one.
     bool dataDirectoryChanged() const { return m_dataDirectoryChanged; }
     Splash *splash() const { return m_splash; }
+    // The check of the catalogue that runs in the background after the start.
+    CatalogueCheck *catalogueCheck() const { return m_check; }
     // The window moving the previous version's songs, while it is open.
     ProgressWindow *upgradeWindow() const { return m_upgradeWindow; }
 
@@ -45,6 +49,7 @@ private:
     void offerAlbumCopy();
     void showLogo();
     void openStartupWindows();
+    void startCatalogueCheck();
     void closeDown();
 
     Program &m_program;
@@ -54,6 +59,7 @@ private:
     int m_tablesOpened = 0;
     QPointer<Splash> m_splash;
     QPointer<ProgressWindow> m_upgradeWindow;
+    QPointer<CatalogueCheck> m_check;
 };
 
 } // namespace cx

@@ -10,6 +10,7 @@
 #include "store/tables.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,12 @@ public:
     void halt(const QString &closingMessage);
     bool halted() const { return m_halted; }
     QString haltMessage() const { return m_haltMessage; }
+
+    // Rebuilds a table's keys (Table::build). The shell installs one that shows
+    // the progress window for a large table; without one the rebuild runs at
+    // once. Returns the rebuild's result.
+    std::function<StorageCode(Table &)> keyRebuilder;
+    StorageCode rebuildKeys(Table &table) { return keyRebuilder ? keyRebuilder(table) : table.build(); }
 
     // The error a record service keeps until its message is shown.
     std::optional<StorageError> savedError;

@@ -3,10 +3,15 @@
 //    .import of the same rows into the same schema with the same indexes;
 //  - start-up to the frame on that catalogue against a catalogue of 1,000 songs
 //    (the start must not depend on the catalogue's size);
+//  - the background check of the catalogue (the engine's full check, on its
+//    own read-only connection) on that catalogue against the small one, the
+//    engine's quick check of the same file, and how soon a check stops when
+//    the program ends;
 //  - bytes on disk per song.
 // Usage: bench_catalogue [songs] [work directory]   (default 1000000, a temporary directory)
 #include "generatedcatalogue.h"
 
+#include "platform/storage/integritycheck.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/sortkey.h"
 #include "store/opentable.h"
@@ -22,6 +27,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -92,6 +100,43 @@ double startupMs(const QString &directory, int runs)
     }
     QDir::setCurrent(previous);
     return best;
+}
+
+// Seconds for the background check of the whole file; "ok" when intact.
+double checkSeconds(const QString &path, bool *intact)
+{
+    QElapsedTimer t;
+    t.start();
+    IntegrityCheck check(path);
+    *intact = check.run().outcome == IntegrityReport::Outcome::Intact;
+    return t.elapsed() / 1000.0;
+}
+
+// Seconds for the engine's quick check (page structure only, no index against its rows).
+double quickCheckSeconds(const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    if (openConnection(path, ConnectionMode::ReadOnly, &db) != SQLITE_OK)
+        return -1;
+    sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    return t.elapsed() / 1000.0;
+}
+
+// Milliseconds from cancel() to the end of a check cancelled `afterMs` after its start.
+double cancelMs(const QString &path, int afterMs)
+{
+    IntegrityCheck check(path);
+    QElapsedTimer t;
+    std::unique_ptr<QThread> worker(QThread::create([&] { check.run(); }));
+    worker->start();
+    QThread::msleep(afterMs);
+    t.start();
+    check.cancel();
+    worker->wait();
+    return t.nsecsElapsed() / 1e6;
 }
 
 qint64 databaseBytes(const QString &path)
@@ -185,6 +230,16 @@ int main(int argc, char **argv)
 
     const auto [stepped, plain] = readAllSeconds(ours);
 
+    // 4. The background check after start-up.
+    const QString smallDb = small + QStringLiteral("/cantorix.db");
+    bool largeOk = false, smallOk = false;
+    checkSeconds(smallDb, &smallOk); // warm both files alike: the start-up above read them
+    const double largeCheck = checkSeconds(ours, &largeOk);
+    const double smallCheck = checkSeconds(smallDb, &smallOk);
+    const double largeQuick = quickCheckSeconds(ours);
+    const double stopEarly = cancelMs(ours, 200);
+    const double stopLate = cancelMs(ours, int(largeCheck * 500)); // half way
+
     std::printf("add through storage layer: %.1f s (%.0f songs/s)\n", oursSeconds, count / oursSeconds);
     if (importSeconds > 0) {
         std::printf("sqlite3 .import:           %.1f s (%.0f songs/s)\n", importSeconds, count / importSeconds);
@@ -194,6 +249,10 @@ int main(int argc, char **argv)
                 largeMs, count, smallMs, largeMs / smallMs);
     std::printf("read all in artist order:  %.1f s by next(), %.1f s as one plain query (ratio %.2f)\n", stepped,
                 plain, stepped / plain);
+    std::printf("background check:          %.2f s with %lld songs (%s), %.3f s with 1000 songs (%s)\n", largeCheck, count,
+                largeOk ? "intact" : "DAMAGE REPORTED", smallCheck, smallOk ? "intact" : "DAMAGE REPORTED");
+    std::printf("engine's quick check:      %.2f s with %lld songs (does not compare indexes with rows)\n", largeQuick, count);
+    std::printf("check stops on cancel in:  %.1f ms (cancelled after 0.2 s), %.1f ms (half way)\n", stopEarly, stopLate);
     std::printf("bytes on disk per song:    %.0f (catalogue %.1f MB)\n", double(databaseBytes(ours)) / count,
                 databaseBytes(ours) / 1e6);
     return 0;

@@ -88,6 +88,32 @@ QVariant Statement::value(int column) const
     }
 }
 
+int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case ConnectionMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case ConnectionMode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case ConnectionMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    }
+    *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+        return rc;
+    }
+    sqlite3_extended_result_codes(*db, 1);
+    sqlite3_busy_timeout(*db, Database::kDefaultWaitMs);
+    return SQLITE_OK;
+}
+
 Database::Database(const QString &path) : m_path(path) {}
 
 Database::~Database() { disconnect(); }
@@ -152,25 +178,38 @@ StorageCode Database::setEngineError(int rc, const QString &sql)
 
 StorageCode Database::checkFileHeader()
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return setError(StorageCode::AccessDenied);
-    const qint64 size = file.size();
-    if (size == 0)
-        return StorageCode::NoError; // an empty file is an empty catalogue
-    const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return setError(StorageCode::NotACatalogue);
-    quint32 pageSize = bigEndian(header, 16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    const quint32 pages = bigEndian(header, 28, 4);
-    const bool sizeValid = bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
     // A file cut short (a failed copy, a full disk) is refused before the engine
-    // touches it, so that it stays as it is for the user to recover.
-    if (sizeValid && pages > 0 && size < qint64(pageSize) * pages)
-        return setError(StorageCode::NotACatalogue);
-    return StorageCode::NoError;
+    // touches it, so that it stays as it is for the user to recover. A file
+    // shorter than its header says is also the normal state while another copy
+    // checkpoints its log: the log's pages are copied in page order, page 1
+    // (with the new page count) first, and the log still holds the rest. Where
+    // a log with content lies beside the file, the engine reads the pages from
+    // it and is the judge. The log can vanish between the two looks (the other
+    // copy ended, after finishing its checkpoint), so a short file without a
+    // log is looked at again before it is refused.
+    constexpr int kLooks = 3;
+    for (int look = 1;; ++look) {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return setError(StorageCode::AccessDenied);
+        const qint64 size = file.size();
+        if (size == 0)
+            return StorageCode::NoError; // an empty file is an empty catalogue
+        const QByteArray header = file.read(100);
+        if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+            return setError(StorageCode::NotACatalogue);
+        quint32 pageSize = bigEndian(header, 16, 2);
+        if (pageSize == 1)
+            pageSize = 65536;
+        const quint32 pages = bigEndian(header, 28, 4);
+        const bool sizeValid = bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+        if (!sizeValid || pages == 0 || size >= qint64(pageSize) * pages)
+            return StorageCode::NoError;
+        if (QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+            return StorageCode::NoError;
+        if (look == kLooks)
+            return setError(StorageCode::NotACatalogue);
+    }
 }
 
 StorageCode Database::connect(bool create)
@@ -185,17 +224,9 @@ StorageCode Database::connect(bool create)
         if (header != StorageCode::NoError)
             return header;
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const StorageCode code = setEngineError(rc);
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        return code;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
+    const int rc = openConnection(m_path, create ? ConnectionMode::Create : ConnectionMode::ReadWrite, &m_db);
+    if (rc != SQLITE_OK)
+        return setEngineError(rc);
     const StorageCode code = configure();
     if (code != StorageCode::NoError)
         disconnect();

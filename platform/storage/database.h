@@ -48,6 +48,12 @@ public:
 protected:
     ~TransactionParticipant() = default;
 };
+// Opens a connection to the catalogue file and applies what every connection
+// of the program shares: extended result codes and the 2-second busy wait. The
+// one place where the engine's open is called. Returns the engine's result;
+// on failure *db is null.
+enum class ConnectionMode { ReadWrite, Create, ReadOnly };
+int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db);
 
 class Database
 {

@@ -13,6 +13,7 @@ QString storageCodeText(StorageCode code)
     case StorageCode::FileNotOpen: return QStringLiteral("File Not Open");
     case StorageCode::DuplicateKey: return QStringLiteral("Creates Duplicate Key");
     case StorageCode::KeysDamaged: return QStringLiteral("Keys Must Be Rebuilt");
+    case StorageCode::KeysOutdated: return QStringLiteral("Keys Made Under Other Collation Rules");
     case StorageCode::LayoutDiffers: return QStringLiteral("Record Layout Differs");
     case StorageCode::TableLocked: return QStringLiteral("File Is Locked");
     case StorageCode::TransactionFailed: return QStringLiteral("Transaction Could Not Begin");

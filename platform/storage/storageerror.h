@@ -14,6 +14,7 @@ enum class StorageCode : int {
     FileNotOpen = 37,
     DuplicateKey = 40,
     KeysDamaged = 46,      // the keys must be rebuilt before the table can be used
+    KeysOutdated = 49,     // the sort keys were made under other collation rules: rebuilt, not damaged
     LayoutDiffers = 47,    // the stored record layout is older (or newer) than declared
     TableLocked = 32,      // another copy holds the catalogue locked
     TransactionFailed = 48,// a transaction could not begin within its wait

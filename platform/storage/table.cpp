@@ -14,6 +14,8 @@ using schema::quoted;
 namespace {
 constexpr qint64 kMinRow = std::numeric_limits<qint64>::min();
 constexpr qint64 kMaxRow = std::numeric_limits<qint64>::max();
+// Records whose sort keys one step of a rebuild remakes.
+constexpr int kSortKeySlice = 5000;
 
 QString placeholders(qsizetype n)
 {
@@ -159,7 +161,7 @@ StorageCode Table::checkStructure()
         expected << storedForm(sql);
     stored.sort();
     expected.sort();
-    if (stored != expected || storedCollation != collationVersion())
+    if (stored != expected || storedCollation.isEmpty())
         return m_db.setError(StorageCode::KeysDamaged);
 
     // The record count is kept like a key: missing triggers or a missing
@@ -177,6 +179,11 @@ StorageCode Table::checkStructure()
         countKept = countKept && triggers.contains(storedForm(sql));
     if (!countKept)
         return m_db.setError(StorageCode::KeysDamaged);
+    // Keys made under other collation rules (the system's ICU was updated)
+    // are whole and consistent, only ordered by the old rules: they are to be
+    // remade, which is not damage.
+    if (storedCollation != collationVersion())
+        return m_db.setError(StorageCode::KeysOutdated);
     return StorageCode::NoError;
 }
 
@@ -247,8 +254,9 @@ StorageCode Table::writeStructureRow(const QString &conflict)
     return rc == SQLITE_DONE ? StorageCode::NoError : m_db.setEngineError(rc, QStringLiteral("structure row"));
 }
 
-StorageCode Table::recomputeSortKeys()
+StorageCode Table::recomputeSortKeys(int rows, bool &done)
 {
+    done = true;
     if (m_sortKeyFields.isEmpty())
         return StorageCode::NoError;
     QStringList texts, sets;
@@ -258,49 +266,49 @@ StorageCode Table::recomputeSortKeys()
     }
     const QString table = quoted(m_decl.fileName);
     const QString readSql = QStringLiteral("SELECT rowid, ") + texts.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                            + table + QStringLiteral(" WHERE rowid>? ORDER BY rowid LIMIT 5000");
+                            + table + QStringLiteral(" WHERE rowid>? ORDER BY rowid LIMIT ?");
     const QString writeSql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
                              + QStringLiteral(" WHERE rowid=?");
-    qint64 last = kMinRow;
-    for (;;) {
-        // Read a batch, then write it: never write to the rows a pending read walks.
-        QList<QPair<qint64, QStringList>> batch;
-        Statement read = m_db.statement(readSql);
-        if (!read.isValid())
-            return m_db.error().code;
-        read.bind(1, last);
-        int rc;
-        while ((rc = read.step()) == SQLITE_ROW) {
-            QStringList values;
-            for (int i = 0; i < m_sortKeyFields.size(); ++i)
-                values << read.text(i + 1);
-            batch.append({read.integer(0), values});
-        }
-        read.reset();
-        if (rc != SQLITE_DONE)
-            return m_db.setEngineError(rc, readSql);
-        if (batch.isEmpty())
-            return StorageCode::NoError;
-        for (const auto &row : std::as_const(batch)) {
-            Statement write = m_db.statement(writeSql);
-            int i = 1;
-            for (const QString &v : row.second)
-                write.bind(i++, collationKey(v));
-            write.bind(i, row.first);
-            rc = write.step();
-            write.reset();
-            if (rc != SQLITE_DONE)
-                return m_db.setEngineError(rc, writeSql);
-        }
-        last = batch.last().first;
+    // Read the slice, then write it: never write to the rows a pending read walks.
+    QList<QPair<qint64, QStringList>> batch;
+    Statement read = m_db.statement(readSql);
+    if (!read.isValid())
+        return m_db.error().code;
+    read.bind(1, m_buildAfter);
+    read.bind(2, rows);
+    int rc;
+    while ((rc = read.step()) == SQLITE_ROW) {
+        QStringList values;
+        for (int i = 0; i < m_sortKeyFields.size(); ++i)
+            values << read.text(i + 1);
+        batch.append({read.integer(0), values});
     }
+    read.reset();
+    if (rc != SQLITE_DONE)
+        return m_db.setEngineError(rc, readSql);
+    for (const auto &row : std::as_const(batch)) {
+        Statement write = m_db.statement(writeSql);
+        int i = 1;
+        for (const QString &v : row.second)
+            write.bind(i++, collationKey(v));
+        write.bind(i, row.first);
+        rc = write.step();
+        write.reset();
+        if (rc != SQLITE_DONE)
+            return m_db.setEngineError(rc, writeSql);
+    }
+    done = batch.size() < rows;
+    if (!batch.isEmpty())
+        m_buildAfter = batch.last().first;
+    return StorageCode::NoError;
 }
 
 StorageCode Table::finishRewrite(StorageCode code)
 {
     // The rows are in place: make their sort keys, then the rest.
-    if (code == StorageCode::NoError)
-        code = recomputeSortKeys();
+    m_buildAfter = kMinRow;
+    for (bool done = false; code == StorageCode::NoError && !done;)
+        code = recomputeSortKeys(kSortKeySlice, done);
     return completeStructure(code, true);
 }
 
@@ -334,14 +342,24 @@ StorageCode Table::completeStructure(StorageCode code, bool rebuilt)
 
 StorageCode Table::build()
 {
+    StorageCode code = beginBuild();
+    for (bool done = false; code == StorageCode::NoError && !done;)
+        code = buildStep(kSortKeySlice, done);
+    return code;
+}
+
+StorageCode Table::beginBuild()
+{
+    if (m_building)
+        return m_db.setError(StorageCode::TransactionFailed);
     StorageCode code = m_db.connect(false);
     if (code != StorageCode::NoError)
         return code;
     code = m_db.begin();
     if (code != StorageCode::NoError)
         return code;
-    // Drop every index of the table (declared or not), recompute the sort keys
-    // from the texts, and make the declared indexes again.
+    // Drop every index of the table (declared or not): the sort keys are
+    // recomputed from the texts, and the declared indexes made again.
     QStringList names;
     Statement list = m_db.statement(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE AND sql IS NOT NULL"));
@@ -352,7 +370,69 @@ StorageCode Table::build()
     for (const QString &n : std::as_const(names))
         if (code == StorageCode::NoError)
             code = m_db.exec(QStringLiteral("DROP INDEX ") + quoted(n));
-    return finishRewrite(code);
+    // The span of row numbers, for the percentage (two seeks, no count).
+    if (code == StorageCode::NoError) {
+        Statement span = m_db.statement(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + quoted(m_decl.fileName));
+        if (span.isValid() && span.step() == SQLITE_ROW) {
+            m_buildFirst = span.integer(0);
+            m_buildLast = span.integer(1);
+        }
+        span.reset();
+    }
+    if (code != StorageCode::NoError) {
+        m_db.rollback();
+        return code;
+    }
+    m_building = true;
+    m_sortKeysDone = false;
+    m_buildAfter = kMinRow;
+    m_buildIndex = 0;
+    return StorageCode::NoError;
+}
+
+StorageCode Table::buildStep(int rows, bool &done)
+{
+    done = false;
+    if (!m_building)
+        return m_db.setError(StorageCode::TransactionFailed);
+    StorageCode code = StorageCode::NoError;
+    const QStringList indexes = schema::createIndexes(m_decl);
+    if (!m_sortKeysDone) {
+        code = recomputeSortKeys(rows, m_sortKeysDone);
+    } else if (m_buildIndex < indexes.size()) {
+        code = m_db.exec(indexes.at(m_buildIndex++));
+    } else {
+        // The indexes are made (making them again does nothing); the count,
+        // its triggers and the structure row follow, then the commit.
+        m_building = false;
+        code = completeStructure(StorageCode::NoError, true);
+        done = code == StorageCode::NoError;
+        return code;
+    }
+    if (code != StorageCode::NoError)
+        abandonBuild();
+    return code;
+}
+
+void Table::abandonBuild()
+{
+    if (!m_building)
+        return;
+    m_building = false;
+    m_db.rollback();
+}
+
+int Table::buildPercent() const
+{
+    // Half for the sort keys (by the span of row numbers), half for the indexes.
+    double keys = 1.0;
+    if (!m_sortKeysDone)
+        keys = m_buildLast > m_buildFirst && m_buildAfter >= m_buildFirst
+                   ? double(m_buildAfter - m_buildFirst) / double(m_buildLast - m_buildFirst)
+                   : 0.0;
+    const qsizetype indexes = m_decl.keys.size();
+    const double made = indexes > 0 ? double(m_buildIndex) / double(indexes) : 1.0;
+    return qBound(0, int((keys + made) * 50.0), 100);
 }
 
 StorageCode Table::upgrade()

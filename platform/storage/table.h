@@ -28,7 +28,8 @@ public:
     const StorageError &error() const { return m_db.error(); }
 
     // --- open and create
-    // NoError, FileNotFound, TableLocked, KeysDamaged, LayoutDiffers,
+    // NoError, FileNotFound, TableLocked, KeysDamaged, KeysOutdated (sort keys
+    // made under other collation rules, indexes intact), LayoutDiffers,
     // NotACatalogue, AccessDenied or SystemError.
     StorageCode open();
     StorageCode create();
@@ -36,8 +37,22 @@ public:
     bool isOpen() const { return m_open; }
     // Rewrites a table stored under an older layout in place, keeping its records.
     StorageCode upgrade();
-    // Recomputes every key of the table from its records.
+    // Recomputes every key of the table from its records, in one transaction.
     StorageCode build();
+    // The same rebuild a slice at a time, so that a progress window can show it:
+    // beginBuild() starts the transaction and drops the indexes; each
+    // buildStep() recomputes the sort keys of up to `rows` records, and once
+    // they are all done makes one index; the last step commits and sets done.
+    // A failed step has rolled back. abandonBuild() rolls back a rebuild in
+    // progress, leaving the table as it was.
+    StorageCode beginBuild();
+    StorageCode buildStep(int rows, bool &done);
+    void abandonBuild();
+    bool isBuilding() const { return m_building; }
+    int buildPercent() const; // 0 to 100
+    // The record count the catalogue keeps, whether the table is open or not;
+    // -1 when it keeps none.
+    qint64 keptCount() { return storedCount(); }
     StorageCode sendCommand(const QString &command) { return m_db.sendCommand(command); }
 
     // --- the buffer
@@ -97,7 +112,8 @@ private:
     void readRecord(Statement &s, Record &record) const;
     QString getSql(int key) const;
     QVariantList rowValues() const; // fields, sort keys, memos (insert/update order)
-    StorageCode recomputeSortKeys();
+    // Recomputes the sort keys of up to `rows` records after m_buildAfter.
+    StorageCode recomputeSortKeys(int rows, bool &done);
     StorageCode createIndexes();
     StorageCode writeStructureRow(const QString &conflict);
     StorageCode completeStructure(StorageCode code, bool rebuilt);
@@ -130,6 +146,12 @@ private:
     };
     State state() const;
     std::optional<State> m_beforeTransaction;
+    // A rebuild in progress: the last row whose sort keys are remade, the span
+    // of row numbers, the next index to make.
+    bool m_building = false;
+    bool m_sortKeysDone = false;
+    qint64 m_buildAfter = 0, m_buildFirst = 0, m_buildLast = 0;
+    int m_buildIndex = 0;
 };
 
 } // namespace cx

@@ -1,12 +1,14 @@
 #include "maintenance/compileinfowindow.h"
 #include "maintenance/compilestamp.h"
 #include "platform/settings/inifile.h"
+#include "platform/storage/integritycheck.h"
 #include "platform/storage/table.h"
 #include "shell/aboutbox.h"
 #include "shell/framecommands.h"
 #include "shell/mainframe.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "store/cataloguecheck.h"
 #include "store/opentable.h"
 #include "store/standardmedia.h"
 #include "store/program.h"
@@ -92,6 +94,35 @@ struct Run {
 };
 
 const QString albumOffer = QStringLiteral("Album Database Empty");
+
+// Damages the catalogue of the data directory as a failing disk would: flips
+// the last byte of an index's first page (the row number of one entry), or
+// spoils the page type of the songs' first page of rows.
+void damageCatalogue(const QString &damage)
+{
+    const QString path = QDir::current().filePath(QStringLiteral("cantorix.db"));
+    qint64 page = 0;
+    {
+        Database db(path);
+        QCOMPARE(db.connect(false), StorageCode::NoError);
+        Statement s = db.statement(damage == QLatin1String("rows")
+                                       ? QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='crxdata'")
+                                       : QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='crxdata_SongsByArtist'"));
+        QCOMPARE(s.step(), 100);
+        page = s.integer(0);
+        s.reset();
+    } // the last connection: the log is copied into the file
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(100);
+    const qint64 pageSize = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+    const qint64 at = damage == QLatin1String("rows") ? (page - 1) * pageSize : page * pageSize - 1;
+    QVERIFY(f.seek(at));
+    const char byte = f.read(1).at(0);
+    QVERIFY(f.seek(at));
+    f.write(QByteArray(1, damage == QLatin1String("rows") ? '\0' : char(byte ^ 0x01)));
+}
 } // namespace
 
 class TestStartup : public QObject
@@ -110,6 +141,9 @@ private slots:
     void lastNonBlankLogoWins();
     void damagedSettingsFilesReadAsDefaults();
     void damagedCatalogueEndsBeforeTheFrame();
+    void catalogueCheckedAfterTheStart_data();
+    void catalogueCheckedAfterTheStart();
+    void frameEndStopsTheCatalogueCheck();
     void browseCommandsOpenAWindowEachTime();
     void albumCopyOffer_data();
     void albumCopyOffer();
@@ -312,6 +346,77 @@ void TestStartup::damagedCatalogueEndsBeforeTheFrame()
     QCOMPARE(run.prompter.captions(), (QStringList{QStringLiteral("File Access Error"), QStringLiteral("Cantorix")}));
     QVERIFY(!run.frame.isVisible());
     QVERIFY(!QFile::exists(mainSettingsPath())); // nothing written after the halt
+}
+
+void TestStartup::catalogueCheckedAfterTheStart_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<bool>("mended");
+    const QStringList invalidKey{QStringLiteral("Invalid Key")};
+    QTest::newRow("intact: nothing said") << "" << QList<Button>{} << QStringList{} << true;
+    QTest::newRow("index damaged, Yes rebuilds") << "index" << QList<Button>{Yes} << invalidKey << true;
+    QTest::newRow("index damaged, No goes on untouched") << "index" << QList<Button>{No} << invalidKey << false;
+    QTest::newRow("rows damaged: said plainly") << "rows" << QList<Button>{} << QStringList{QStringLiteral("Catalogue Damaged")}
+                                               << false;
+}
+
+void TestStartup::catalogueCheckedAfterTheStart()
+{
+    QFETCH(QString, damage);
+    QFETCH(QList<Button>, answers);
+    QFETCH(bool, mended);
+    seed(TableId::Songs, songsOfOneAlbum(5));
+    setPreviousVersion(QStringLiteral("1.8"));
+    if (!damage.isEmpty())
+        damageCatalogue(damage);
+    Run run(answers);
+    QVERIFY(run.started);
+    QVERIFY(run.prompter.shown.isEmpty()); // the start itself does not wait for the check
+    QVERIFY(run.startup.catalogueCheck());
+    QTRY_VERIFY(run.startup.catalogueCheck()->isFinished());
+    QTEST(run.prompter.captions(), "captions");
+    QVERIFY(!run.program.halted());
+    QVERIFY(run.frame.isVisible());
+    if (damage == QLatin1String("index"))
+        QCOMPARE(run.prompter.shown.at(0).text, QStringLiteral("crxdata key file is invalid.  Do you want to rebuild the key?"));
+    if (damage == QLatin1String("rows")) {
+        QCOMPARE(run.prompter.shown.at(0).text, CatalogueCheck::rowsDamagedText(QStringLiteral("crxdata")));
+        QCOMPARE(run.prompter.shown.at(0).icon, Icon::Exclamation);
+    }
+    // Without a Yes the damage is still there, as it was.
+    IntegrityCheck again(QDir::current().filePath(QStringLiteral("cantorix.db")));
+    const IntegrityReport report = again.run();
+    QCOMPARE(report.outcome == IntegrityReport::Outcome::Intact, mended);
+    if (damage == QLatin1String("index") && !mended)
+        QVERIFY(report.keysOnly(QStringLiteral("crxdata")));
+}
+
+void TestStartup::frameEndStopsTheCatalogueCheck()
+{
+    {
+        ScriptedPrompter prompter;
+        Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
+        TableUse use(program, {TableId::Songs});
+        Table &songs = program.table(TableId::Songs);
+        QCOMPARE(program.database().begin(), StorageCode::NoError);
+        for (int i = 0; i < 5000; ++i) {
+            songs.clear();
+            songs.buffer().set(QStringLiteral("MUS:Title"), QString::number(i));
+            QCOMPARE(songs.add(), StorageCode::NoError);
+        }
+        QCOMPARE(program.database().commit(), StorageCode::NoError);
+    }
+    setPreviousVersion(QStringLiteral("1.8"));
+    Run run;
+    QVERIFY(run.startup.catalogueCheck());
+    run.frame.close();
+    // The frame's end interrupted the check and waited only for that.
+    QVERIFY(!run.startup.catalogueCheck()->isRunning());
+    QCoreApplication::processEvents();
+    QVERIFY(run.prompter.shown.isEmpty());
+    QVERIFY(!run.startup.catalogueCheck()->isFinished()); // nothing is reported after the end
 }
 
 void TestStartup::albumCopyOffer_data()

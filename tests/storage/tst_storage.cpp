@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "platform/storage/database.h"
+#include "platform/storage/integritycheck.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/table.h"
 #include "platform/storage/view.h"
@@ -46,6 +47,34 @@ struct Catalogue {
     }
 };
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype offset)
+{
+    quint32 v = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<quint8>(bytes.at(offset + i));
+    return v;
+}
+
+// The newest image of page 1 in a write-ahead log (32-byte header, then frames
+// of a 24-byte header and one page), or nothing.
+QByteArray lastPageOneInWal(const QByteArray &wal)
+{
+    if (wal.size() < 32)
+        return {};
+    const qsizetype pageSize = bigEndian32(wal, 8);
+    QByteArray page;
+    for (qsizetype at = 32; at + 24 + pageSize <= wal.size(); at += 24 + pageSize)
+        if (bigEndian32(wal, at) == 1)
+            page = wal.mid(at + 24, pageSize);
+    return page;
+}
+
 QProcess *startPeer(const QStringList &args)
 {
     auto *p = new QProcess;
@@ -87,7 +116,12 @@ private slots:
     void beginWaitsTwoSecondsForAnotherWriter();
     void changeDetectionAcrossProcesses();
     void killedWriterLeavesCatalogueConsistent();
+    void shortFileOpensWhereItsWalHoldsTheRest_data();
+    void shortFileOpensWhereItsWalHoldsTheRest();
     void stockShellReadsAndChecksTheFile();
+    void integrityCheckSortsDamageByTable_data();
+    void integrityCheckSortsDamageByTable();
+    void cancelledIntegrityCheckStops();
     void buildRepairsKeys();
     void openClassifiesDamage();
     void putWritesOnlyWhatChanged();
@@ -523,6 +557,75 @@ void TestStorage::killedWriterLeavesCatalogueConsistent()
     check.reset();
 }
 
+void TestStorage::shortFileOpensWhereItsWalHoldsTheRest_data()
+{
+    QTest::addColumn<QString>("wal");
+    QTest::addColumn<bool>("opens");
+    // A checkpoint copies the log's pages to the file in page order, page 1
+    // first: while it runs the file is shorter than its header says and the
+    // log holds the rest. Without the log the same file is cut short.
+    QTest::newRow("the rest in the log") << "whole" << true;
+    QTest::newRow("no log") << "none" << false;
+    QTest::newRow("empty log") << "empty" << false;
+}
+
+void TestStorage::shortFileOpensWhereItsWalHoldsTheRest()
+{
+    QFETCH(QString, wal);
+    QFETCH(bool, opens);
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("cantorix.db"));
+    const QString copyWal = copy + QStringLiteral("-wal");
+    {
+        Catalogue c;
+        QCOMPARE_EQ(c.db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")), StorageCode::NoError);
+        QCOMPARE_EQ(c.db.begin(), StorageCode::NoError);
+        for (int i = 1; i <= 3000; ++i)
+            QCOMPARE_EQ(c.add(QStringLiteral("name %1").arg(i), QStringLiteral("city %1").arg(i), i % 100, i),
+                        StorageCode::NoError);
+        QCOMPARE_EQ(c.db.commit(), StorageCode::NoError);
+        // The file and its log as another copy finds them while this one works.
+        QVERIFY(QFile::copy(c.db.path(), copy));
+        QVERIFY(QFile::copy(c.db.path() + QStringLiteral("-wal"), copyWal));
+    }
+    // The checkpoint has written page 1 and nothing else yet.
+    const QByteArray pageOne = lastPageOneInWal(fileBytes(copyWal));
+    QVERIFY(!pageOne.isEmpty());
+    {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(pageOne), pageOne.size());
+    }
+    const QByteArray header = fileBytes(copy).left(100);
+    QVERIFY(QFileInfo(copy).size() < qint64(bigEndian32(header, 28)) * pageOne.size());
+    if (wal == QLatin1String("none"))
+        QVERIFY(QFile::remove(copyWal));
+    else if (wal == QLatin1String("empty"))
+        QVERIFY(QFile::resize(copyWal, 0));
+    const QByteArray before = fileBytes(copy);
+
+    const TableDecl decl = peopleDecl();
+    Database db(copy);
+    Table t(db, decl);
+    if (!opens) {
+        QCOMPARE_EQ(t.open(), StorageCode::NotACatalogue);
+        db.disconnect();
+        QCOMPARE(fileBytes(copy), before); // left as it is for the user to recover
+        return;
+    }
+    QCOMPARE_EQ(t.open(), StorageCode::NoError);
+    QCOMPARE(t.count(), 3000);
+    qint64 read = 0;
+    t.setOrder(ByName);
+    while (t.next() == StorageCode::NoError)
+        ++read;
+    QCOMPARE(read, 3000);
+    Statement check = db.statement(QStringLiteral("PRAGMA integrity_check"));
+    QCOMPARE(check.step(), 100);
+    QCOMPARE(check.text(0), QStringLiteral("ok"));
+    check.reset();
+}
+
 void TestStorage::stockShellReadsAndChecksTheFile()
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -536,6 +639,88 @@ void TestStorage::stockShellReadsAndChecksTheFile()
     QVERIFY(p.waitForFinished());
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("ok\nBjörk|Reykjavík\n"));
+}
+
+void TestStorage::integrityCheckSortsDamageByTable_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<bool>("keysOnly");
+    QTest::addColumn<bool>("fileDamaged");
+    using O = IntegrityReport::Outcome;
+    QTest::newRow("intact") << "" << int(O::Intact) << 0 << false << false;
+    // a flipped byte in an index entry: only comparing the index with the rows shows it
+    QTest::newRow("an index entry changed") << "index entry" << int(O::Damaged) << 1 << true << false;
+    QTest::newRow("a page of rows unreadable") << "table page" << int(O::Damaged) << 1 << false << false;
+    QTest::newRow("pages in no table") << "free list" << int(O::Damaged) << 0 << false << true;
+}
+
+void TestStorage::integrityCheckSortsDamageByTable()
+{
+    QFETCH(QString, damage);
+    Catalogue c;
+    for (int i = 1; i <= 20; ++i)
+        c.add(QStringLiteral("name %1").arg(i), QStringLiteral("city %1").arg(i), i, i);
+    // The first page of a tree of people (small: that page is the whole tree).
+    auto rootPage = [&](const char *type) {
+        Statement s = c.db.statement(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type=? AND tbl_name='people' "
+                                                    "ORDER BY name LIMIT 1"));
+        s.bind(1, QString::fromLatin1(type));
+        s.step();
+        const qint64 page = s.integer(0);
+        s.reset();
+        return page;
+    };
+    const qint64 indexPage = rootPage("index"), tablePage = rootPage("table");
+    if (damage == QLatin1String("free list")) {
+        QCOMPARE_EQ(c.db.exec(QStringLiteral("CREATE TABLE junk(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                             "i+1 FROM n WHERE i<40) INSERT INTO junk SELECT randomblob(500) FROM n; "
+                                             "DROP TABLE junk")),
+                    StorageCode::NoError);
+    }
+    c.db.disconnect(); // the last connection: the log is copied into the file
+    const QString path = c.db.path();
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pageSize = bigEndian32(f.read(100), 16) >> 16;
+    auto patch = [&](qint64 offset, const QByteArray &bytes) {
+        QVERIFY(f.seek(offset));
+        QCOMPARE(f.write(bytes), bytes.size());
+    };
+    if (damage == QLatin1String("index entry")) {
+        // The last byte of the page: the row number of an entry's row.
+        f.seek(indexPage * pageSize - 1);
+        const char last = f.read(1).at(0);
+        patch(indexPage * pageSize - 1, QByteArray(1, char(last ^ 0x01)));
+    } else if (damage == QLatin1String("table page")) {
+        patch((tablePage - 1) * pageSize, QByteArray(1, '\0')); // no valid page type
+    } else if (damage == QLatin1String("free list")) {
+        patch(32, QByteArray(8, '\0')); // the free list forgotten: its pages belong nowhere
+    }
+    f.close();
+    const QByteArray before = fileBytes(path);
+    IntegrityCheck check(path);
+    const IntegrityReport report = check.run();
+    QTEST(int(report.outcome), "outcome");
+    QTEST(int(report.tables.size()), "tables");
+    if (!report.tables.isEmpty()) {
+        QCOMPARE(report.tables.at(0).table, QStringLiteral("people"));
+        QVERIFY(!report.tables.at(0).details.isEmpty());
+    }
+    QTEST(report.keysOnly(QStringLiteral("people")), "keysOnly");
+    QTEST(report.fileDamaged, "fileDamaged");
+    QCOMPARE(fileBytes(path), before); // the check never writes
+}
+
+void TestStorage::cancelledIntegrityCheckStops()
+{
+    Catalogue c;
+    c.add(QStringLiteral("one"), {}, 0, 1);
+    IntegrityCheck check(c.db.path());
+    check.cancel(); // the program ended before the check began
+    QCOMPARE(int(check.run().outcome), int(IntegrityReport::Outcome::Interrupted));
 }
 
 void TestStorage::buildRepairsKeys()

@@ -17,12 +17,24 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
-    ScriptedPrompter prompter;
-    Program program(args.at(2), prompter);
-    for (TableId id : allTables())
-        if (!openTable(program, id))
-            return 3;
     const QString mode = args.at(1);
+    ScriptedPrompter prompter;
+    // open <db> <times>: starts (opens every table with a new connection) that
+    // many times in a row, then ends.
+    const int starts = mode == QLatin1String("open") && args.size() > 3 ? args.at(3).toInt() : 1;
+    for (int start = 1; start < starts; ++start) {
+        Program program(args.at(2), prompter);
+        for (TableId id : allTables())
+            openTable(program, id);
+    }
+    Program program(args.at(2), prompter);
+    for (TableId id : allTables()) {
+        if (!openTable(program, id)) {
+            for (const Message &m : std::as_const(prompter.shown))
+                std::fprintf(stderr, "peer: %s: %s\n", qPrintable(m.caption), qPrintable(m.text));
+            return 3;
+        }
+    }
     if (mode == QLatin1String("insert-categories")) { // insert-categories <db> <count> <name prefix>
         Table &cat = program.table(TableId::Categories);
         const int count = args.at(3).toInt();
@@ -55,5 +67,7 @@ int main(int argc, char **argv)
         if (ruleUpdate(program, TableId::Media) != ServiceDone)
             return 6;
     }
+    for (const Message &m : std::as_const(prompter.shown))
+        std::fprintf(stderr, "peer: %s: %s\n", qPrintable(m.caption), qPrintable(m.text));
     return prompter.shown.isEmpty() ? 0 : 7;
 }

@@ -1,4 +1,5 @@
 #include "platform/storage/schema.h"
+#include "platform/storage/sortkey.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
@@ -6,6 +7,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <array>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,12 +81,15 @@ private slots:
     void useCountsShareOneOpen();
     void damagedKeyRebuiltOnYes();
     void damagedKeyAnsweredNoEndsUntouched();
+    void newCollationRulesRebuildKeysSilently_data();
+    void newCollationRulesRebuildKeysSilently();
     void keyRebuildFailureEndsTheProgram();
     void notACatalogueEndsUntouched_data();
     void notACatalogueEndsUntouched();
     void unwritableDirectoryGivesCreationError();
     void createdTableThatCannotBeOpened();
     void lockedTableOpensAfterRecover();
+    void secondCopyStartsWhileThisOneAdds();
     void olderSongsLayoutIsUpgradedInPlace();
     void newerLayoutIsRefused();
     void mediaNamesOfTheOldWidthAreUpgraded_data();
@@ -208,8 +215,7 @@ void TestOpenTable::damagedKeyAnsweredNoEndsUntouched()
 {
     Fixture f;
     f.makeCatalogue();
-    // keys made under other collation rules must be rebuilt before use
-    f.outside(QStringLiteral("UPDATE cx_structure SET collation='older rules' WHERE name='crxmedia'"));
+    f.outside(QStringLiteral("DROP INDEX crxmedia_KeyMedia"));
     const QByteArray before = fileBytes(f.path);
     f.prompter.answers = {No};
     QVERIFY(!openTable(*f.program, TableId::Media));
@@ -219,6 +225,56 @@ void TestOpenTable::damagedKeyAnsweredNoEndsUntouched()
     QCOMPARE(f.prompter.captions(), (QStringList{QStringLiteral("Invalid Key"), QStringLiteral("Cantorix")}));
     f.program.reset();
     QCOMPARE(fileBytes(f.path), before);
+}
+
+void TestOpenTable::newCollationRulesRebuildKeysSilently_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("new rules only") << QString() << QStringList();
+    QTest::newRow("new rules and a missing index") << "DROP INDEX crxalbum_KeyArtist"
+                                                   << QStringList{QStringLiteral("Invalid Key")};
+}
+
+void TestOpenTable::newCollationRulesRebuildKeysSilently()
+{
+    // An update of the system's collation rules is not damage: every table's
+    // keys are remade without a question. Real damage still asks.
+    QFETCH(QString, damage);
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Songs));
+    Table &songs = f.program->table(TableId::Songs);
+    for (const char *artist : {"Zappa", "björk", "ABBA"}) {
+        songs.clear();
+        songs.buffer().set(QStringLiteral("MUS:Artist"), QString::fromUtf8(artist));
+        QCOMPARE_EQ(songs.add(), StorageCode::NoError);
+    }
+    f.reset();
+    // Keys made under the other rules differ from today's.
+    f.outside(QStringLiteral("UPDATE crxdata SET k_Artist=CAST(upper(Artist) AS BLOB); "
+                             "UPDATE cx_structure SET collation='icu-1.0-folded-secondary'"));
+    if (!damage.isEmpty())
+        f.outside(damage);
+    f.prompter.answers = {Yes};
+    for (TableId id : allTables())
+        QVERIFY(openTable(*f.program, id));
+    QTEST(f.prompter.captions(), "captions");
+    Table &opened = f.program->table(TableId::Songs);
+    QStringList order;
+    opened.setOrder(tableDecl(TableId::Songs).keyIndex(QStringLiteral("SongsByArtist")));
+    while (opened.next() == StorageCode::NoError)
+        order << opened.buffer().text(QStringLiteral("MUS:Artist"));
+    QCOMPARE(order, (QStringList{QStringLiteral("ABBA"), QStringLiteral("björk"), QStringLiteral("Zappa")}));
+    opened.clear();
+    opened.buffer().set(QStringLiteral("MUS:Artist"), QStringLiteral("BJÖRK"));
+    QCOMPARE_EQ(opened.get(tableDecl(TableId::Songs).keyIndex(QStringLiteral("SongsByArtist"))), StorageCode::NoError);
+    Statement rules = f.program->database().statement(
+        QStringLiteral("SELECT count(*) FROM cx_structure WHERE collation<>?"));
+    rules.bind(1, collationVersion());
+    QCOMPARE(rules.step(), 100);
+    QCOMPARE(rules.integer(0), 0);
+    rules.reset();
 }
 
 void TestOpenTable::keyRebuildFailureEndsTheProgram()
@@ -344,6 +400,56 @@ void TestOpenTable::lockedTableOpensAfterRecover()
     QVERIFY(f.prompter.shown.isEmpty());
     peer.waitForFinished();
 #endif
+}
+
+void TestOpenTable::secondCopyStartsWhileThisOneAdds()
+{
+    // While this copy adds songs, its commits copy the log into the file
+    // (page 1 first), so a copy starting then often finds the file shorter
+    // than its header says. Every start must open every table (each peer
+    // starts twenty times in a row).
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Songs));
+    Table &songs = f.program->table(TableId::Songs);
+    constexpr int kStarts = 120;
+    int started = 0, finished = 0, song = 0;
+    QStringList failures;
+    std::array<std::unique_ptr<QProcess>, 2> peers;
+    auto poll = [&] {
+        for (auto &peer : peers) {
+            if (peer && peer->state() == QProcess::NotRunning) {
+                if (peer->exitStatus() != QProcess::NormalExit || peer->exitCode() != 0)
+                    failures << QString::fromUtf8(peer->readAllStandardError()).trimmed()
+                                    + QStringLiteral(" (exit %1)").arg(peer->exitCode());
+                peer.reset();
+                ++finished;
+            }
+            if (!peer && started < kStarts) {
+                peer = std::make_unique<QProcess>();
+                peer->start(QStringLiteral(STORE_PEER), {QStringLiteral("open"), f.path, QStringLiteral("20")});
+                ++started;
+            }
+        }
+    };
+    while (finished < kStarts) {
+        poll();
+        QCOMPARE_EQ(f.program->database().begin(), StorageCode::NoError);
+        for (int i = 0; i < 500; ++i, ++song) {
+            songs.clear();
+            songs.buffer().set(QStringLiteral("MUS:Artist"), QStringLiteral("Artist %1").arg(song % 997));
+            songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(song));
+            songs.buffer().set(QStringLiteral("MUS:Album"), QStringLiteral("Album %1").arg(song / 12));
+            QCOMPARE_EQ(songs.add(), StorageCode::NoError);
+        }
+        QCOMPARE_EQ(f.program->database().commit(), StorageCode::NoError);
+        for (auto &peer : peers)
+            if (peer)
+                peer->waitForFinished(0);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(QString::number(failures.size()) + QStringLiteral(" of ")
+                                             + QString::number(kStarts) + QStringLiteral(" peers failed: ")
+                                             + failures.join(QStringLiteral("; "))));
 }
 
 void TestOpenTable::olderSongsLayoutIsUpgradedInPlace()
