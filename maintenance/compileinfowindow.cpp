@@ -1,6 +1,10 @@
 #include "maintenance/compileinfowindow.h"
 
 #include "maintenance/compilestamp.h"
+#include "platform/settings/inifile.h"
+#include "platform/ui/widgetgeometry.h"
+#include "store/settingspaths.h"
+#include "store/windowposition.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,6 +15,11 @@
 namespace cx {
 
 namespace {
+QString positionSection()
+{
+    return QStringLiteral("CompileDate");
+}
+
 // Wide enough for the given number of characters; the dates follow the
 // system's short date, whose length varies, so only the name is limited.
 QLineEdit *field(const char *objectName, int characters)
@@ -63,6 +72,28 @@ void CompileInfoWindow::refresh()
     m_changeDate->setText(stampDateText(changed.date));
     m_creationTime->setText(stampTimeText(created.time));
     m_changeTime->setText(stampTimeText(changed.time));
+}
+
+void CompileInfoWindow::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        IniFile positions(positionFilePath());
+        WidgetGeometry geometry(this);
+        restoreWindowPosition(positions, positionSection(), geometry);
+    }
+    QDialog::showEvent(event);
+}
+
+void CompileInfoWindow::done(int result)
+{
+    // A window never shown has no place of its own to keep.
+    if (m_placed && isVisible()) {
+        IniFile positions(positionFilePath());
+        WidgetGeometry geometry(this);
+        saveWindowPosition(positions, positionSection(), geometry);
+    }
+    QDialog::done(result);
 }
 
 } // namespace cx

@@ -17,7 +17,16 @@ public:
     // Reads the stamps again (they are read when the window is made).
     void refresh();
 
+    // Its place is kept in section "CompileDate" of the window file: restored
+    // as it is first shown, saved as it closes (Close, Escape or the window's
+    // close button).
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool m_placed = false;
     QLineEdit *m_application;
     QLineEdit *m_creationDate;
     QLineEdit *m_changeDate;

@@ -53,8 +53,21 @@ std::optional<QString> dateFormatCode(const QString &text)
     return std::nullopt;
 }
 
-QString applyDateFormatToListFormat(const QString &listFormat, const QString &code)
+QString appliedDateFormat(const QString &storedCode)
 {
+    // A hand-edited file may hold " d5" or nothing at all; put into a picture
+    // as it is, that makes "@ d5", which is no picture, and every date would
+    // show as its raw day number.
+    const QString wanted = storedCode.trimmed();
+    for (const DateFormatChoice &c : dateFormatChoices())
+        if (c.code.compare(wanted, Qt::CaseInsensitive) == 0)
+            return c.code;
+    return defaultDateFormat();
+}
+
+QString applyDateFormatToListFormat(const QString &listFormat, const QString &storedCode)
+{
+    const QString code = appliedDateFormat(storedCode);
     QString out;
     out.reserve(listFormat.size());
     qsizetype from = 0;
@@ -80,12 +93,13 @@ QString applyDateFormatToListFormat(const QString &listFormat, const QString &co
     return out;
 }
 
-QString datePictureFor(const QString &fieldPicture, const QString &code)
+QString datePictureFor(const QString &fieldPicture, const QString &storedCode)
 {
     const bool at = fieldPicture.startsWith(u'@');
     const QStringView picture = QStringView(fieldPicture).sliced(at ? 1 : 0);
     if (!picture.startsWith(u'd', Qt::CaseInsensitive))
         return fieldPicture;
+    const QString code = appliedDateFormat(storedCode);
     return at ? QString(u'@' + code) : code;
 }
 

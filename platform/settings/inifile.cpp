@@ -73,13 +73,38 @@ bool hasControlChars(const QString &text)
     return false;
 }
 
+// A byte order mark (U+FEFF) is dropped only at the very start of the file
+// (forEachLine); anywhere else it is a character like any other, so each line
+// is decoded with its marks kept and judged on what it then says.
+constexpr char16_t ByteOrderMark = 0xFEFF;
+constexpr QByteArrayView ByteOrderMarkBytes("\xEF\xBB\xBF");
+
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+// Whether a damaged line was meant as a section header: its first character,
+// past blanks and marks, is "[". Judged on the bytes because a damaged line
+// may not decode; in UTF-8 the byte "[" and the bytes of a mark are always
+// those characters, so this is the same answer as on the decoded text.
+bool looksLikeHeader(QByteArrayView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (isBlank(text[i]))
+            ++i;
+        else if (text.sliced(i).startsWith(ByteOrderMarkBytes))
+            i += ByteOrderMarkBytes.size();
+        else
+            return text[i] == '[';
+    }
+    return false;
 }
 
 bool validSectionName(const QString &name)
@@ -88,30 +113,37 @@ bool validSectionName(const QString &name)
            !name.contains(u']');
 }
 
+// A key is refused when its line would read back as something else: "=" ends
+// the key, "[" starts a header, a leading mark makes the line damage. Other
+// programs take a line starting with ";" for a comment, so such a key would be
+// lost to them.
 bool validKey(const QString &key)
 {
-    return !key.isEmpty() && !hasControlChars(key) && !key.contains(u'=') && !key.startsWith(u'[');
+    return !key.isEmpty() && !hasControlChars(key) && !key.contains(u'=') &&
+           !key.startsWith(u'[') && !key.startsWith(u';') && !key.startsWith(ByteOrderMark);
 }
 
 // A damaged header must not let the keys under it slip into the section
-// before it, so it is reported as a header that matches nothing.
+// before it, so it is reported as a header that matches nothing. A mark at the
+// start of a line other than the first (two files joined into one) is damage:
+// "<mark>[B]" is then a damaged header, not a line of text in the section
+// before, and the rewrite, which drops it, cannot change what a read finds.
 Line parseLine(QByteArrayView raw)
 {
     Line out;
     const QByteArrayView text = trimmedLine(raw);
     if (text.isEmpty())
         return out;
-    const bool header = text.front() == '[';
     const auto damaged = [&] {
-        out.kind = header ? LineKind::BadSection : LineKind::Skip;
+        out.kind = looksLikeHeader(text) ? LineKind::BadSection : LineKind::Skip;
         return out;
     };
     if (raw.size() > IniFile::MaxLineBytes || hasControlBytes(text))
         return damaged();
     const std::optional<QString> decoded = decodeUtf8(text);
-    if (!decoded)
+    if (!decoded || decoded->startsWith(ByteOrderMark))
         return damaged();
-    if (header) {
+    if (decoded->startsWith(u'[')) {
         if (!decoded->endsWith(u']'))
             return damaged();
         const QString name = decoded->sliced(1, decoded->size() - 2).trimmed();
@@ -162,9 +194,23 @@ bool loadBytes(const QString &path, QByteArray &data)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    data = file.read(IniFile::MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    // Room for what the file holds now, plus one byte to notice that it grew
+    // since (then the room doubles), never more than one byte past the largest
+    // size looked at. Asking for the largest size at once would take that much
+    // memory for every read of a small file.
+    data.resize(qMin(file.size(), IniFile::MaxFileBytes) + 1);
+    qsizetype filled = 0;
+    while (true) {
+        const qint64 got = file.read(data.data() + filled, data.size() - filled);
+        if (got < 0)
+            return false;
+        filled += got;
+        if (got == 0 || filled > IniFile::MaxFileBytes)
+            break;
+        if (filled == data.size())
+            data.resize(qMin(data.size() * 2, IniFile::MaxFileBytes + 1));
+    }
+    data.truncate(filled);
     if (data.size() > IniFile::MaxFileBytes) {
         // Keep whole lines only; the rest of such a file is junk anyway.
         data.truncate(data.lastIndexOf('\n', IniFile::MaxFileBytes - 1) + 1);
@@ -273,14 +319,9 @@ bool lockWithin(QLockFile &lock, int timeoutMs)
     return true;
 }
 
-} // namespace
-
-IniFile::IniFile(const QString &path) : m_path(QFileInfo(path).absoluteFilePath()) {}
-
-std::optional<QString> IniFile::lookup(const QString &section, const QString &key) const
+// The value a read of the key finds in these bytes.
+std::optional<QString> lookupIn(const QByteArray &data, const QString &section, const QString &key)
 {
-    QByteArray data;
-    loadBytes(m_path, data); // an unreadable file reads as empty
     const QString wantSection = section.trimmed().toCaseFolded();
     const QString wantKey = key.trimmed().toCaseFolded();
     bool inSection = false;
@@ -305,6 +346,17 @@ std::optional<QString> IniFile::lookup(const QString &section, const QString &ke
         return true;
     });
     return found;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path) : m_path(QFileInfo(path).absoluteFilePath()) {}
+
+std::optional<QString> IniFile::lookup(const QString &section, const QString &key) const
+{
+    QByteArray data;
+    loadBytes(m_path, data); // an unreadable file reads as empty
+    return lookupIn(data, section, key);
 }
 
 QString IniFile::read(const QString &section, const QString &key, const QString &defaultValue) const
@@ -380,6 +432,19 @@ bool IniFile::writeValues(const QString &section, const QList<QPair<QString, QSt
     for (const auto &[key, value] : clean)
         doc.set(s, key, value);
     const QByteArray after = doc.serialize();
+    // What is written must read back as asked. The checks above refuse every
+    // key and value known not to; this catches any other (text that has no
+    // UTF-8 form, such as half a surrogate pair), so a write never reports
+    // success for a value a read would not find. The last value given for a
+    // key is the one stored.
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QString folded = clean[i].first.toCaseFolded();
+        bool later = false;
+        for (qsizetype j = i + 1; j < clean.size() && !later; ++j)
+            later = clean[j].first.toCaseFolded() == folded;
+        if (!later && lookupIn(after, sectionName, clean[i].first) != clean[i].second)
+            return false;
+    }
     if (after == before)
         return true;
 

@@ -10,7 +10,13 @@
 // file in the same directory that is then renamed over it, under a lock file,
 // so a reader never sees half a file and two copies writing different keys at
 // the same moment both keep their key. A write that cannot be done returns
-// false and leaves the previous file as it was.
+// false and leaves the previous file as it was; so does one whose key would
+// not read back as written (a key that starts with "[" or ";" or holds "=",
+// text with no UTF-8 form): the file is read back before it is replaced.
+//
+// The file is UTF-8. A byte order mark is allowed at its very start only; a
+// line that starts with one anywhere else is damage (a header behind a mark
+// is a damaged header, so the keys under it stay out of the section before).
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -26,6 +32,7 @@ public:
     // writing. Anything longer is damage, not a setting.
     static constexpr qsizetype MaxLineBytes = 64 * 1024;
     // Only this much of a file is looked at; a settings file this large is junk.
+    // A read takes memory for what the file holds, not for this.
     static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
     // `path` should be absolute; a relative one is resolved once, here.

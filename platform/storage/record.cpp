@@ -35,16 +35,24 @@ void Record::clearToHighest(int field)
     m_number[field] = f.highest();
 }
 
-QString Record::clip(const QString &value, int width)
+QString Record::cut(const QString &value, int width)
 {
     QString out = value;
-    // Width counts characters (code points), not UTF-16 units.
+    // Width counts characters (code points), not UTF-16 units: a cut never
+    // splits a surrogate pair, and a character outside the Basic Multilingual
+    // Plane takes one place as it does in SQLite's length() and substr().
     if (out.size() > width) {
         int units = 0;
         for (int chars = 0; chars < width && units < out.size(); ++chars)
             units += (out.at(units).isHighSurrogate() && units + 1 < out.size()) ? 2 : 1;
         out.truncate(units);
     }
+    return out;
+}
+
+QString Record::clip(const QString &value, int width)
+{
+    QString out = cut(value, width);
     qsizetype end = out.size();
     while (end > 0 && out.at(end - 1) == QLatin1Char(' '))
         --end;
@@ -98,11 +106,7 @@ QVariant Record::value(int field) const
 void Record::setMemo(int memo, const QString &value)
 {
     // Memos keep their spaces; only their length is limited.
-    QString v = value;
-    const int width = m_decl->memos.at(memo).size;
-    if (v.size() > width)
-        v.truncate(width);
-    m_memo[memo] = v;
+    m_memo[memo] = cut(value, m_decl->memos.at(memo).size);
 }
 
 QVariant Record::get(const QString &name) const

@@ -1,7 +1,8 @@
 #pragma once
 // A record buffer: the values of one declaration's fields and memos. Strings are
-// held clipped of trailing spaces and cut to their width; numbers are held in the
-// range of their type. Fields are addressed by index or by name ("MUS:Artist").
+// held clipped of trailing spaces and cut to their width, memos cut to their size
+// (both counted in characters); numbers are held in the range of their type.
+// Fields are addressed by index or by name ("MUS:Artist").
 #include "platform/storage/tabledecl.h"
 
 #include <QList>
@@ -46,6 +47,8 @@ public:
 
     // The stored form of a string of width n: cut to n characters, trailing spaces removed.
     static QString clip(const QString &value, int width);
+    // The first n characters (code points) of a text: the stored form of a memo of size n.
+    static QString cut(const QString &value, int width);
 
 private:
     const TableDecl *m_decl;

@@ -463,6 +463,8 @@ StorageCode Table::upgrade()
     info.reset();
 
     const QString temp = m_decl.fileName + QStringLiteral("__upgrade");
+    // substr() of a TEXT value counts characters (code points), as Record::cut
+    // does, so a row cut here reads back unchanged into the buffer.
     QStringList targets{QStringLiteral("rowid")}, sources{QStringLiteral("rowid")};
     for (const FieldDecl &f : m_decl.fields) {
         const QString old = oldColumns.value(f.name.toLower());

@@ -1,9 +1,14 @@
 #include "maintenance/compileinfowindow.h"
 #include "maintenance/compilestamp.h"
+#include "platform/settings/inifile.h"
+#include "store/settingspaths.h"
+
+#include "common/scratchdirectory.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace cx;
@@ -18,6 +23,7 @@ private slots:
     void dateTextUsesDashes_data();
     void dateTextUsesDashes();
     void windowShowsTheStamps();
+    void windowKeepsItsPlace();
 };
 
 void TestCompileInformation::creationIsTheBuildStamp()
@@ -70,6 +76,26 @@ void TestCompileInformation::windowShowsTheStamps()
     for (const QString &expected : {u"Application"_s, u"Creation Date:"_s, u"Change Date:"_s, u"Creation Time:"_s,
                                     u"Change Time:"_s})
         QVERIFY2(labels.contains(expected), qPrintable(expected));
+}
+
+void TestCompileInformation::windowKeepsItsPlace()
+{
+    ScratchDirectory scratch;
+    QPoint placed;
+    {
+        CompileInfoWindow window;
+        window.show();
+        window.move(140, 120);
+        placed = window.geometry().topLeft();
+        window.findChild<QPushButton *>(u"closeButton"_s)->click();
+        QVERIFY(!window.isVisible());
+    }
+    const IniFile positions(positionFilePath());
+    QCOMPARE(positions.readNumber(u"CompileDate"_s, u"XPosit"_s), placed.x());
+    QCOMPARE(positions.readNumber(u"CompileDate"_s, u"YPosit"_s), placed.y());
+    CompileInfoWindow again;
+    again.show();
+    QCOMPARE(again.geometry().topLeft(), placed);
 }
 
 QTEST_MAIN(TestCompileInformation)

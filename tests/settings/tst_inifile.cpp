@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 #include <sys/stat.h>
 
@@ -71,6 +72,36 @@ QString dirtyLine(const QByteArray &bytes)
         }
     }
     return {};
+}
+
+// The most address space the process has had mapped so far (VmPeak), in bytes; 0 if unknown.
+qint64 peakAddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Child process of readTakesMemoryForWhatTheFileHolds: prints by how much
+// reading the file raised the process's peak of mapped memory.
+int runReader(const QString &path)
+{
+    IniFile file(path);
+    const qint64 before = peakAddressSpace();
+    for (int i = 0; i < 20; ++i) {
+        if (file.read(QStringLiteral("S"), QStringLiteral("K")) != u"v"_s)
+            return 1;
+    }
+    const qint64 after = peakAddressSpace();
+    if (before <= 0 || after <= 0)
+        return 2;
+    QTextStream(stdout) << (after - before) << '\n';
+    return 0;
 }
 
 QByteArray randomJunk(qsizetype size, quint32 seed)
@@ -258,6 +289,22 @@ private slots:
             << QByteArray("[S]\nK=\xff\xfe\xc3\n") << s << k << Missing;
         QTest::newRow("invalid UTF-8 header") << QByteArray("[S\xff]\nK=v\n") << s << k << Missing;
         QTest::newRow("stray CR inside a line") << QByteArray("[S]\nK=a\rb\n") << s << k << Missing;
+
+        // A byte order mark belongs at the start of the file only. One at the
+        // start of another line (two files joined) makes that line damage.
+        QTest::newRow("mark before a later header: its keys stay out of the section before")
+            << QByteArray("[S]\nA=1\n\xEF\xBB\xBF[T]\nK=v\n") << s << k << Missing;
+        QTest::newRow("mark before a later header: the header is not taken")
+            << QByteArray("[S]\nA=1\n\xEF\xBB\xBF[T]\nK=v\n") << QStringLiteral("T") << k
+            << Missing;
+        QTest::newRow("mark before a broken header")
+            << QByteArray("[S]\nA=1\n\xEF\xBB\xBF[x=1\nK=v\n") << s << k << Missing;
+        QTest::newRow("mark before a broken header is no key")
+            << QByteArray("[S]\n\xEF\xBB\xBF[x=1\n") << s << QStringLiteral("[x") << Missing;
+        QTest::newRow("mark before a key line")
+            << QByteArray("[S]\n\xEF\xBB\xBFK=v\n") << s << k << Missing;
+        QTest::newRow("mark inside a value is text")
+            << QByteArray("[S]\nK=a\xEF\xBB\xBF\n") << s << k << u"a\uFEFF"_s;
     }
     void parsing()
     {
@@ -329,6 +376,16 @@ private slots:
             << QStringLiteral("a\n[b") << k << QStringLiteral("v");
         QTest::newRow("value longer than a line may be")
             << s << k << QString(IniFile::MaxLineBytes, u'x');
+        // Other programs read a line starting with ";" as a comment.
+        QTest::newRow("key like a comment") << s << QStringLiteral(";K") << QStringLiteral("v");
+        // Read back, such a line is damage (a mark belongs at the start of the file only).
+        QTest::newRow("key starting with a byte order mark")
+            << s << u"\uFEFFK"_s << QStringLiteral("v");
+        // UTF-8 has no form for half a surrogate pair: it would read back as something else.
+        QTest::newRow("value with half a surrogate pair")
+            << s << k << QString(QChar(0xD83C)) + u"x"_s;
+        QTest::newRow("key with half a surrogate pair")
+            << s << QString(QChar(0xDFB5)) + u"K"_s << QStringLiteral("v");
     }
     void refusedWrites()
     {
@@ -340,6 +397,54 @@ private slots:
         putFile(path, before);
         QVERIFY(!IniFile(path).write(section, key, value));
         QCOMPARE(fileBytes(path), before);
+    }
+
+    // A write that reports success has stored what was asked: the key reads
+    // back as written, and the file's other keys read as before.
+    void writeReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("other"); // a key of section S and its value before the write
+        QTest::addColumn<QString>("otherValue");
+        QTest::newRow("plain") << QByteArray("[S]\nK=v\n") << u"K"_s << u"v"_s;
+        QTest::newRow("after a broken header behind a mark")
+            << QByteArray("[S]\nK=v\n\xEF\xBB\xBF[x=1\n") << u"K"_s << u"v"_s;
+        QTest::newRow("before a header behind a mark")
+            << QByteArray("[S]\nK=v\n\xEF\xBB\xBF[T]\nL=w\n") << u"L"_s << Missing;
+    }
+    void writeReadsBack()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, other);
+        QFETCH(QString, otherValue);
+        const QString path = m_dir.filePath(QStringLiteral("readback.ini"));
+        putFile(path, content);
+        IniFile file(path);
+        QCOMPARE(file.read(QStringLiteral("S"), other, Missing), otherValue);
+        QVERIFY(file.write(QStringLiteral("S"), QStringLiteral("New"), QStringLiteral("1")));
+        QCOMPARE(file.read(QStringLiteral("S"), QStringLiteral("New"), Missing), u"1"_s);
+        QCOMPARE(file.read(QStringLiteral("S"), other, Missing), otherValue);
+        QVERIFY2(dirtyLine(fileBytes(path)).isEmpty(), qPrintable(dirtyLine(fileBytes(path))));
+    }
+
+    // Reading looks at what the file holds: reading a small file must not take
+    // memory for the largest file accepted. Measured in a fresh process, whose
+    // peak of mapped memory is not yet raised by the tests before.
+    void readTakesMemoryForWhatTheFileHolds()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("small.ini"));
+        putFile(path, "[S]\nK=v\n");
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CX_INIFILE_READER"), path);
+        reader.setProcessEnvironment(env);
+        reader.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        const qint64 growth = reader.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY2(growth < IniFile::MaxFileBytes / 4,
+                 qPrintable(QStringLiteral("peak grew by %1 bytes").arg(growth)));
     }
 
     void pathThatCannotBeAFile()
@@ -451,6 +556,8 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("CX_INIFILE_READER"))
+        return runReader(qEnvironmentVariable("CX_INIFILE_READER"));
     if (qEnvironmentVariableIsSet("CX_INIFILE_WRITER")) {
         return runWriter(qEnvironmentVariable("CX_INIFILE_PATH"),
                          qEnvironmentVariable("CX_INIFILE_WRITER"),

@@ -6,12 +6,15 @@
 #include "platform/storage/table.h"
 #include "platform/storage/view.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
 using namespace cx;
+using namespace Qt::StringLiterals;
 
 namespace {
 enum { Name, City, Age, Score, Num };
@@ -105,6 +108,8 @@ private slots:
     void stringsAreClippedToTheirWidth_data();
     void stringsAreClippedToTheirWidth();
     void numbersHoldTheirTypesRange();
+    void memosAreCutInCharacters_data();
+    void memosAreCutInCharacters();
     void positioningByKeyValues();
     void pastTheEndLeavesTheBufferAlone();
     void getPositionRegetAndCount();
@@ -262,6 +267,66 @@ void TestStorage::stringsAreClippedToTheirWidth()
     c.table.setOrder(ByName);
     QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
     QCOMPARE(c.table.buffer().text(Name), stored);
+}
+
+// A memo of size n keeps n characters (code points, as strings do) and its
+// spaces. An older layout with a longer memo is cut the same way when it is
+// upgraded, and the cut text reads back whole.
+void TestStorage::memosAreCutInCharacters_data()
+{
+    const QString note = QString::fromUtf8("🎵");
+    QTest::addColumn<QString>("assigned");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fits") << QString(100, u'a') << QString(100, u'a');
+    QTest::newRow("cut at size") << QString(101, u'a') << QString(100, u'a');
+    QTest::newRow("spaces kept") << u"  a  "_s << u"  a  "_s;
+    QTest::newRow("astral characters count once") << note.repeated(101) << note.repeated(100);
+    QTest::newRow("a pair at the cut stays whole")
+        << QString(99, u'a') + note.repeated(2) << QString(99, u'a') + note;
+    QTest::newRow("combining marks count on their own")
+        << QString::fromUtf8("e\u0301").repeated(51) << QString::fromUtf8("e\u0301").repeated(50);
+}
+
+void TestStorage::memosAreCutInCharacters()
+{
+    QFETCH(QString, assigned);
+    QFETCH(QString, stored);
+    Catalogue c;
+    c.table.clear();
+    c.table.buffer().setMemo(0, assigned);
+    QCOMPARE(c.table.buffer().memo(0), stored);
+    QCOMPARE_EQ(c.table.add(), StorageCode::NoError);
+    c.table.clear();
+    c.table.setOrder(ByName);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE(c.table.buffer().memo(0), stored);
+
+    // The same text in a layout whose memo was twice as long, then upgraded.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cantorix.db"));
+    TableDecl older = peopleDecl();
+    older.memos[0].size = 200;
+    {
+        Database db(path);
+        Table t(db, older);
+        QCOMPARE_EQ(t.create(), StorageCode::NoError);
+        QCOMPARE_EQ(t.open(), StorageCode::NoError);
+        t.clear();
+        t.buffer().setMemo(0, assigned);
+        QCOMPARE_EQ(t.add(), StorageCode::NoError);
+    }
+    TableDecl newer = peopleDecl();
+    newer.version = 2;
+    Database db(path);
+    Table t(db, newer);
+    QCOMPARE_EQ(t.upgrade(), StorageCode::NoError);
+    QCOMPARE_EQ(t.open(), StorageCode::NoError);
+    t.setOrder(ByName);
+    QCOMPARE_EQ(t.next(), StorageCode::NoError);
+    QCOMPARE(t.buffer().memo(0), stored);
+    Statement raw = db.statement(QStringLiteral("SELECT Notes FROM people"));
+    QCOMPARE(raw.step(), SQLITE_ROW);
+    QCOMPARE(raw.text(0), stored);
 }
 
 void TestStorage::numbersHoldTheirTypesRange()

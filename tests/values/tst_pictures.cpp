@@ -459,20 +459,27 @@ void TestPictures::dateFormatChoices()
     QCOMPARE(dateFormatText(defaultDateFormat()), u"Windows Default"_s);
 }
 
-// Shown text for a stored code, and the code a chosen text sets (none: the
-// current code stays).
+// Shown text for a stored code, the code a chosen text sets (none: the
+// current code stays), and the code that pictures get from the stored one.
 void TestPictures::dateFormatTextAndCode_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("codeOfText");
-    QTest::newRow("d17") << u"d17"_s << u"Windows Default"_s << u"d17"_s;
-    QTest::newRow("n4b") << u"n4b"_s << u"Year Only"_s << u"n4b"_s;
-    QTest::newRow("d18") << u"d18"_s << u"Windows Default 2"_s << u"d18"_s;
-    QTest::newRow("d14") << u"d14"_s << u"10/1959"_s << u"d14"_s;
-    QTest::newRow("upper case code") << u"D4"_s << u"October 31, 1959"_s << u"d4"_s;
-    QTest::newRow("unknown code") << u"d9"_s << u"d9"_s << QString();
-    QTest::newRow("blank code") << QString() << QString() << QString();
+    QTest::addColumn<QString>("applied");
+    QTest::newRow("d17") << u"d17"_s << u"Windows Default"_s << u"d17"_s << u"d17"_s;
+    QTest::newRow("n4b") << u"n4b"_s << u"Year Only"_s << u"n4b"_s << u"n4b"_s;
+    QTest::newRow("d18") << u"d18"_s << u"Windows Default 2"_s << u"d18"_s << u"d18"_s;
+    QTest::newRow("d14") << u"d14"_s << u"10/1959"_s << u"d14"_s << u"d14"_s;
+    QTest::newRow("upper case code") << u"D4"_s << u"October 31, 1959"_s << u"d4"_s << u"d4"_s;
+    QTest::newRow("upper case year only") << u"N4B"_s << u"Year Only"_s << u"n4b"_s << u"n4b"_s;
+    QTest::newRow("leading blanks") << u" d5"_s << u"31/10/59"_s << u"d5"_s << u"d5"_s;
+    QTest::newRow("blanks around") << u"\td6  "_s << u"31/10/1959"_s << u"d6"_s << u"d6"_s;
+    // Shown as stored, applied as the default.
+    QTest::newRow("unknown code") << u"d9"_s << u"d9"_s << QString() << u"d17"_s;
+    QTest::newRow("code with text after it") << u"d5 x"_s << u"d5 x"_s << QString() << u"d17"_s;
+    QTest::newRow("blank code") << QString() << QString() << QString() << u"d17"_s;
+    QTest::newRow("only blanks") << u"   "_s << u"   "_s << QString() << u"d17"_s;
 }
 
 void TestPictures::dateFormatTextAndCode()
@@ -480,8 +487,15 @@ void TestPictures::dateFormatTextAndCode()
     QFETCH(QString, code);
     QFETCH(QString, text);
     QFETCH(QString, codeOfText);
+    QFETCH(QString, applied);
     QCOMPARE(dateFormatText(code), text);
     QCOMPARE(dateFormatCode(text).value_or(QString()), codeOfText);
+    QCOMPARE(appliedDateFormat(code), applied);
+    // What a list and an entry get from the stored code.
+    QCOMPARE(applyDateFormatToListFormat(u"36R(2)|M~Released~C(0)@d17b@"_s, code),
+             u"36R(2)|M~Released~C(0)@"_s + applied + (applied.endsWith(u'b') ? u""_s : u"b"_s) +
+                 u"@"_s);
+    QCOMPARE(cx::datePictureFor(u"@d17b"_s, code), u"@"_s + applied);
 }
 
 void TestPictures::listFormat_data()
