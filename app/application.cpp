@@ -1,0 +1,45 @@
+#include "app/application.h"
+
+#include "platform/ui/messageboxprompter.h"
+#include "platform/ui/shutdownsequence.h"
+#include "platform/ui/shutdownwatcher.h"
+#include "shell/framecommands.h"
+#include "shell/mainframe.h"
+#include "shell/startup.h"
+#include "store/program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+namespace cx {
+
+int runCantorix(int &argc, char **argv, const BeforeStartup &beforeStartup)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cantorix"));
+    QApplication::setWindowIcon(QIcon(MainFrame::iconPath(QStringLiteral("cantorix"))));
+
+    MessageBoxPrompter prompter;
+    Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
+    MainFrame frame;
+    Startup startup(program, frame);
+    connectFrameCommands(program, frame);
+    if (beforeStartup)
+        beforeStartup(program, frame);
+    if (!startup.run())
+        return 1; // the closing message has been shown; nothing more is touched
+
+    // Log-off, shut-down and a TERM signal end the open forms and messages
+    // first, as their Cancel would; the frame closes the normal way once the
+    // stack is back at the main loop, so every window saves its place and
+    // closes its tables.
+    ShutdownWatcher watcher;
+    ShutdownSequence shutdown(frame);
+    QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &shutdown, &ShutdownSequence::request);
+    shutdown.setMainLoopLevel(1);
+    startup.showSplash();
+    return QApplication::exec();
+}
+
+} // namespace cx
