@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QIcon>
 
+#include <cstdlib>
+
 namespace cx {
 
 int runCantorix(int &argc, char **argv, const BeforeStartup &beforeStartup)
@@ -22,6 +24,12 @@ int runCantorix(int &argc, char **argv, const BeforeStartup &beforeStartup)
 
     MessageBoxPrompter prompter;
     Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
+    // After a fatal failure's closing message the process ends on the spot:
+    // no destructor, no window's close step and no event loop below the
+    // failure runs again, so nothing more reaches the catalogue or the
+    // settings files. A transaction still open is rolled back by the engine
+    // when the file is next opened; everything committed stays.
+    program.setEndAction([] { std::_Exit(1); });
     MainFrame frame;
     Startup startup(program, frame);
     connectFrameCommands(program, frame);

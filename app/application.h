@@ -14,7 +14,8 @@ class Program;
 using BeforeStartup = std::function<void(Program &, MainFrame &)>;
 
 // Runs the program in the working directory and returns the process's exit
-// status: 0 after the frame's end.
+// status: 0 after the frame's end. A fatal failure does not return: the
+// process ends with status 1 once its closing message has been answered.
 int runCantorix(int &argc, char **argv, const BeforeStartup &beforeStartup = {});
 
 } // namespace cx

@@ -140,6 +140,12 @@ QString single(const QString &databasePath, const QString &sql)
     return rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first();
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
 } // namespace
 
 class TestApp : public QObject
@@ -150,6 +156,8 @@ private slots:
     void startsAndEndsCleanlyOnTerm();
     void termEndsOpenWindowsFirst_data();
     void termEndsOpenWindowsFirst();
+    void fatalOpenFailureEndsTheProcess_data();
+    void fatalOpenFailureEndsTheProcess();
 
 private:
     // Starts the program in dir, waits until it has recorded its version, then
@@ -307,6 +315,78 @@ void TestApp::termEndsOpenWindowsFirst()
         QCOMPARE(single(database(), QStringLiteral("SELECT count(*) FROM crxdata JOIN crxro USING (Title)")),
                  QStringLiteral("0"));
     }
+}
+
+void TestApp::fatalOpenFailureEndsTheProcess_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("closing");
+    const QString invalidKey = QStringLiteral("< message Invalid Key|");
+    // The categories' record count has gone: the keys are to be rebuilt.
+    QTest::newRow("rebuild refused") << false << QStringList{invalidKey, QStringLiteral("> answer No")}
+                                     << "Invalid Key!";
+    // Another copy holds the catalogue's write lock, so the rebuild fails.
+    QTest::newRow("rebuild failed") << true
+                                    << QStringList{invalidKey, QStringLiteral("> answer Yes"),
+                                                   QStringLiteral("< message Key Rebuild Error|"),
+                                                   QStringLiteral("> answer Ok")}
+                                    << "Error Rebuilding Key!";
+}
+
+void TestApp::fatalOpenFailureEndsTheProcess()
+{
+    QFETCH(bool, locked);
+    QFETCH(QStringList, script);
+    QFETCH(QString, closing);
+    Steered program(m_data, m_config);
+    QVERIFY(!program.started().isEmpty());
+
+    // Damaged behind the program's back, after its start-up had checked it:
+    // only the window opened now meets the damage.
+    QVERIFY(query(database(), QStringLiteral("DELETE FROM cx_counts WHERE name='CRXCAT'")).isEmpty());
+    QCOMPARE(single(database(), QStringLiteral("SELECT count(*) FROM cx_counts WHERE name='CRXCAT'")),
+             QStringLiteral("0"));
+    sqlite3 *lock = nullptr;
+    if (locked) {
+        QCOMPARE(sqlite3_open(database().toUtf8().constData(), &lock), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    auto unlock = qScopeGuard([&lock] {
+        if (lock) {
+            sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(lock);
+        }
+    });
+
+    QVERIFY(play(program, QStringList{QStringLiteral("> trigger actionBrowseCategories")} + script
+                              + QStringList{QStringLiteral("< message Cantorix|") + closing}));
+    // What is on disk when the closing message shows must be all there is.
+    const QStringList files{QStringLiteral("cantorix.db"), QStringLiteral("cantorix.db-wal"),
+                            QStringLiteral("POSITION.INI"), QStringLiteral("../config/cantorix/CRXMAIN.INI"),
+                            QStringLiteral("../config/cantorix/general.ini")};
+    QList<QByteArray> before;
+    for (const QString &f : files)
+        before << fileBytes(path(f));
+
+    program.send(QStringLiteral("answer Ok"));
+    QVERIFY2(program.waitForEnd(5000), "the program went on after its closing message");
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 1);
+    // Nothing was shown after the closing message, and nothing was written.
+    const QStringList after = program.remaining().filter(QStringLiteral("message "));
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(fileBytes(path(files.at(i))) == before.at(i), qPrintable(files.at(i)));
+    const IniFile positions(path(QStringLiteral("POSITION.INI")));
+    QVERIFY(!positions.lookup(QStringLiteral("Main"), QStringLiteral("Width")).has_value());
+
+    unlock.dismiss();
+    if (lock) {
+        sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(lock);
+    }
+    QCOMPARE(single(database(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestApp)
