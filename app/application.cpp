@@ -31,20 +31,29 @@ int runCantorix(int &argc, char **argv, const BeforeStartup &beforeStartup)
     // when the file is next opened; everything committed stays.
     program.setEndAction([] { std::_Exit(1); });
     MainFrame frame;
+
+    // Log-off, shut-down and TERM are watched from the very start, so that a
+    // request during the start-up's question or its data move ends them as
+    // their Cancel would and then ends the frame like any other. The open
+    // forms and messages end first; the frame closes the normal way once the
+    // stack is back at the main loop, so every window saves its place and
+    // closes its tables.
+    ShutdownWatcher watcher;
+    ShutdownSequence shutdown(frame);
+    QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &shutdown, &ShutdownSequence::request);
+
     Startup startup(program, frame);
     connectFrameCommands(program, frame);
     if (beforeStartup)
         beforeStartup(program, frame);
     if (!startup.run())
         return 1; // the closing message has been shown; nothing more is touched
-
-    // Log-off, shut-down and a TERM signal end the open forms and messages
-    // first, as their Cancel would; the frame closes the normal way once the
-    // stack is back at the main loop, so every window saves its place and
-    // closes its tables.
-    ShutdownWatcher watcher;
-    ShutdownSequence shutdown(frame);
-    QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &shutdown, &ShutdownSequence::request);
+    if (shutdown.requested()) {
+        // The start-up was asked to end and has finished with its questions
+        // answered as Escape would answer them; nothing runs below us now.
+        frame.close();
+        return 0;
+    }
     shutdown.setMainLoopLevel(1);
     startup.showSplash();
     return QApplication::exec();

@@ -9,8 +9,8 @@ namespace cx {
 class MainFrame;
 class Program;
 
-// Called once the program context and the frame exist, just before the
-// start-up runs.
+// Called once the program context and the frame exist and the log-off watch
+// is in place, just before the start-up runs.
 using BeforeStartup = std::function<void(Program &, MainFrame &)>;
 
 // Runs the program in the working directory and returns the process's exit

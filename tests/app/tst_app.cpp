@@ -156,6 +156,8 @@ private slots:
     void startsAndEndsCleanlyOnTerm();
     void termEndsOpenWindowsFirst_data();
     void termEndsOpenWindowsFirst();
+    void termDuringStartup_data();
+    void termDuringStartup();
     void fatalOpenFailureEndsTheProcess_data();
     void fatalOpenFailureEndsTheProcess();
 
@@ -310,6 +312,43 @@ void TestApp::termEndsOpenWindowsFirst()
         // there or a song, never both and never neither.
         const int left = single(database(), QStringLiteral("SELECT count(*) FROM crxro")).toInt();
         const int moved = single(database(), QStringLiteral("SELECT count(*) FROM crxdata")).toInt();
+        QCOMPARE(left + moved, oldRows);
+        QVERIFY2(left > 0 && moved > 0, qPrintable(QStringLiteral("%1 left, %2 moved").arg(left).arg(moved)));
+        QCOMPARE(single(database(), QStringLiteral("SELECT count(*) FROM crxdata JOIN crxro USING (Title)")),
+                 QStringLiteral("0"));
+    }
+}
+
+void TestApp::termDuringStartup_data()
+{
+    QTest::addColumn<int>("oldRows");
+    QTest::addColumn<QStringList>("script");
+    const QString offer = QStringLiteral("< message Album Database Empty|");
+    QTest::newRow("album copy question") << 0 << QStringList{offer};
+    // The move works under the question, on the question's own event loop.
+    QTest::newRow("old-data move under the question")
+        << 20000 << QStringList{offer, QStringLiteral("< progress Upgrading Files| ")};
+}
+
+void TestApp::termDuringStartup()
+{
+    QFETCH(int, oldRows);
+    QFETCH(QStringList, script);
+    const int songs = 3;
+    prepare(songs, oldRows, QStringLiteral("1.0"), oldRows > 0);
+    Steered program(m_data, m_config, {QStringLiteral("--tick-interval"), QStringLiteral("100")});
+    QVERIFY(play(program, script));
+    program.term();
+    checkCleanEnd(program);
+    if (QTest::currentTestFailed())
+        return;
+    // The question went unanswered: no albums were made.
+    QCOMPARE(single(database(), QStringLiteral("SELECT count(*) FROM crxalbum")), QStringLiteral("0"));
+    const IniFile main(m_config + QStringLiteral("/cantorix/CRXMAIN.INI"));
+    QVERIFY(!main.lookup(QStringLiteral("Settings"), QStringLiteral("AutoAddToAlbums")).has_value());
+    if (oldRows > 0) {
+        const int left = single(database(), QStringLiteral("SELECT count(*) FROM crxro")).toInt();
+        const int moved = single(database(), QStringLiteral("SELECT count(*) FROM crxdata")).toInt() - songs;
         QCOMPARE(left + moved, oldRows);
         QVERIFY2(left > 0 && moved > 0, qPrintable(QStringLiteral("%1 left, %2 moved").arg(left).arg(moved)));
         QCOMPARE(single(database(), QStringLiteral("SELECT count(*) FROM crxdata JOIN crxro USING (Title)")),
