@@ -297,7 +297,7 @@ void TestApp::termEndsOpenWindowsFirst()
     QFETCH(QStringList, script);
     QFETCH(QStringList, placesSaved);
     prepare(0, oldRows, QStringLiteral("1.8"), oldRows > 0);
-    Steered program(m_data, m_config, {QStringLiteral("--tick-interval"), QStringLiteral("100")});
+    Steered program(m_data, m_config, {QStringLiteral("--tick-interval"), QStringLiteral("250")});
     QVERIFY(play(program, script));
     QTest::qWait(200); // the state has settled
     program.term();
@@ -336,7 +336,7 @@ void TestApp::termDuringStartup()
     QFETCH(QStringList, script);
     const int songs = 3;
     prepare(songs, oldRows, QStringLiteral("1.0"), oldRows > 0);
-    Steered program(m_data, m_config, {QStringLiteral("--tick-interval"), QStringLiteral("100")});
+    Steered program(m_data, m_config, {QStringLiteral("--tick-interval"), QStringLiteral("250")});
     QVERIFY(play(program, script));
     program.term();
     checkCleanEnd(program);
