@@ -24,7 +24,12 @@ PickList::PickList(Program &program, TableId table, bool selectMode, const QStri
 
 PickList::~PickList()
 {
-    // The list's statements go before the tables close.
+    // The list widget reads the controller until it goes, and the dialog's
+    // own destructor still hides it (asking it for its rows) when the window
+    // is destroyed while shown: it goes first. The list's statements go
+    // before the tables close.
+    delete m_list;
+    m_list = nullptr;
     m_controller.reset();
     m_use.reset();
 }

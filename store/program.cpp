@@ -17,6 +17,8 @@ void Program::halt(const QString &closingMessage)
     m_halted = true;
     m_haltMessage = closingMessage;
     m_prompter.show({QStringLiteral("Cantorix"), closingMessage, Icon::Exclamation, Ok, Ok});
+    if (m_endAction)
+        m_endAction();
 }
 
 } // namespace cx

@@ -27,11 +27,17 @@ public:
     int &useCount(TableId id) { return m_useCounts.at(static_cast<int>(id)); }
     Prompter &prompter() { return m_prompter; }
 
-    // A fatal failure: the closing message has been shown and the program must
-    // end without touching anything more. Callers unwind and the shell exits.
+    // A fatal failure: shows the closing message, then runs the end action.
+    // The running program's action ends the process there and then, so no
+    // window, form or loop below the failure runs again and nothing more is
+    // written. Without an action (the tests) the halt is only recorded:
+    // halted() becomes true and callers unwind without touching anything.
     void halt(const QString &closingMessage);
     bool halted() const { return m_halted; }
     QString haltMessage() const { return m_haltMessage; }
+    // What ends the program after the closing message; it is not expected to
+    // return, and when it does the halt stays recorded.
+    void setEndAction(std::function<void()> action) { m_endAction = std::move(action); }
 
     // Rebuilds a table's keys (Table::build). The shell installs one that shows
     // the progress window for a large table; without one the rebuild runs at
@@ -66,6 +72,7 @@ private:
     std::array<std::optional<Record>, kTableCount> m_remembered;
     bool m_halted = false;
     QString m_haltMessage;
+    std::function<void()> m_endAction;
 };
 
 } // namespace cx

@@ -1,9 +1,10 @@
 #pragma once
 // Tells the program that it should end now: on SIGTERM, SIGHUP or SIGINT
 // (system shut-down, terminal closed, Ctrl+C) and when the desktop session
-// asks the program to save its data before the user logs off. The receiver
-// closes the main window the ordinary way, so every window saves its
-// position and closes its tables.
+// asks the program to save its data before the user logs off. The receiver,
+// ShutdownSequence, ends the open forms and messages and then closes the
+// main window the ordinary way, so every window saves its position and
+// closes its tables.
 #include <QObject>
 
 #include <memory>

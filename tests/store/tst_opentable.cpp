@@ -218,11 +218,15 @@ void TestOpenTable::damagedKeyAnsweredNoEndsUntouched()
     f.outside(QStringLiteral("DROP INDEX crxmedia_KeyMedia"));
     const QByteArray before = fileBytes(f.path);
     f.prompter.answers = {No};
+    // The running program ends the process here; this one notes when it was asked.
+    QList<int> endsAfterMessages;
+    f.program->setEndAction([&f, &endsAfterMessages] { endsAfterMessages << int(f.prompter.shown.size()); });
     QVERIFY(!openTable(*f.program, TableId::Media));
     QVERIFY(f.program->halted());
     QCOMPARE(f.program->haltMessage(), QStringLiteral("Invalid Key!"));
     QVERIFY(!openTable(*f.program, TableId::Songs)); // nothing more happens after the halt
     QCOMPARE(f.prompter.captions(), (QStringList{QStringLiteral("Invalid Key"), QStringLiteral("Cantorix")}));
+    QCOMPARE(endsAfterMessages, QList<int>{2}); // once, after the closing message
     f.program.reset();
     QCOMPARE(fileBytes(f.path), before);
 }
