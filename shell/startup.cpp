@@ -169,12 +169,8 @@ void Startup::startCatalogueCheck()
     // The tables opened above were judged by their structure only; the check
     // reads every page and compares every index with its rows. It runs in the
     // background, after the frame is up, and speaks only when it finds damage.
+    // A failed key rebuild halts the program, which ends it at once.
     m_check = new CatalogueCheck(m_program, this);
-    connect(m_check, &CatalogueCheck::halted, this, [] {
-        // A failed key rebuild has shown its message: the program ends without
-        // writing anything more (the frame does not save its place).
-        QCoreApplication::exit(1);
-    });
     m_check->start();
 }
 

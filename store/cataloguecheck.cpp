@@ -83,9 +83,8 @@ void CatalogueCheck::deliver()
                 continue; // the program has worked with these keys so far and goes on
             if (m_program.rebuildKeys(table) != StorageCode::NoError) {
                 standardMessage(m_program, MessageId::KeyRebuildError, table.name());
-                m_program.halt(QStringLiteral("Error Rebuilding Key!"));
                 m_finished = true;
-                emit halted();
+                m_program.halt(QStringLiteral("Error Rebuilding Key!"));
                 return;
             }
         }

@@ -39,9 +39,6 @@ public:
 
 signals:
     void finished();
-    // A key rebuild failed: its message has been shown and the program halted;
-    // the shell ends the program.
-    void halted();
 
 private:
     void deliver();
