@@ -54,23 +54,13 @@ bool openTable(Program &program, TableId id)
     if (code == StorageCode::FileNotFound)
         return createTable(program, id);
 
-    if (code == StorageCode::KeysOutdated) {
-        // Sort keys made under other collation rules (the system's ICU was
-        // updated): nothing is damaged, the keys are remade without a question.
-        if (program.rebuildKeys(table) != StorageCode::NoError) {
-            standardMessage(program, MessageId::KeyRebuildError, table.name());
-            program.halt(QStringLiteral("Error Rebuilding Key!"));
-            return false;
-        }
-        code = table.open();
-        if (code == StorageCode::NoError)
-            return opened(program, id);
+    // Sort keys made under other collation rules (the system's ICU was
+    // updated) are not damage: the keys are remade without a question.
+    if (code == StorageCode::KeysDamaged && standardMessage(program, MessageId::InvalidKey, table.name()) != Yes) {
+        program.halt(QStringLiteral("Invalid Key!"));
+        return false;
     }
-    if (code == StorageCode::KeysDamaged) {
-        if (standardMessage(program, MessageId::InvalidKey, table.name()) != Yes) {
-            program.halt(QStringLiteral("Invalid Key!"));
-            return false;
-        }
+    if (code == StorageCode::KeysOutdated || code == StorageCode::KeysDamaged) {
         if (program.rebuildKeys(table) != StorageCode::NoError) {
             standardMessage(program, MessageId::KeyRebuildError, table.name());
             program.halt(QStringLiteral("Error Rebuilding Key!"));

@@ -7,6 +7,9 @@
 //    own read-only connection) on that catalogue against the small one, the
 //    engine's quick check of the same file, and how soon a check stops when
 //    the program ends;
+//  - the first open after a new structure version of the songs table (the
+//    upgrade that rewrites the table in place), on that catalogue against the
+//    small one;
 //  - bytes on disk per song.
 // Usage: bench_catalogue [songs] [work directory]   (default 1000000, a temporary directory)
 #include "generatedcatalogue.h"
@@ -139,6 +142,25 @@ double cancelMs(const QString &path, int afterMs)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Seconds to open the songs of a catalogue stored under the structure version
+// before this one: the open upgrades the table in place.
+double upgradeSeconds(const QString &path)
+{
+    {
+        Database db(path);
+        if (db.connect(false) != StorageCode::NoError)
+            return -1;
+        db.exec(QStringLiteral("UPDATE cx_structure SET version=version-1 WHERE name='crxdata'"));
+    }
+    QElapsedTimer t;
+    t.start();
+    ScriptedPrompter prompter;
+    Program program(path, prompter);
+    if (!openTable(program, TableId::Songs) || !prompter.shown.isEmpty())
+        return -1;
+    return t.elapsed() / 1000.0;
+}
+
 qint64 databaseBytes(const QString &path)
 {
     qint64 n = 0;
@@ -240,6 +262,11 @@ int main(int argc, char **argv)
     const double stopEarly = cancelMs(ours, 200);
     const double stopLate = cancelMs(ours, int(largeCheck * 500)); // half way
 
+    // 5. The first open after a new layout of the songs table (last: it rewrites the files).
+    const double bytes = double(databaseBytes(ours));
+    const double largeUpgrade = upgradeSeconds(ours);
+    const double smallUpgrade = upgradeSeconds(smallDb);
+
     std::printf("add through storage layer: %.1f s (%.0f songs/s)\n", oursSeconds, count / oursSeconds);
     if (importSeconds > 0) {
         std::printf("sqlite3 .import:           %.1f s (%.0f songs/s)\n", importSeconds, count / importSeconds);
@@ -253,7 +280,8 @@ int main(int argc, char **argv)
                 largeOk ? "intact" : "DAMAGE REPORTED", smallCheck, smallOk ? "intact" : "DAMAGE REPORTED");
     std::printf("engine's quick check:      %.2f s with %lld songs (does not compare indexes with rows)\n", largeQuick, count);
     std::printf("check stops on cancel in:  %.1f ms (cancelled after 0.2 s), %.1f ms (half way)\n", stopEarly, stopLate);
-    std::printf("bytes on disk per song:    %.0f (catalogue %.1f MB)\n", double(databaseBytes(ours)) / count,
-                databaseBytes(ours) / 1e6);
+    std::printf("upgrade of the songs:      %.1f s with %lld songs, %.3f s with 1000 songs\n", largeUpgrade, count,
+                smallUpgrade);
+    std::printf("bytes on disk per song:    %.0f (catalogue %.1f MB)\n", bytes / count, bytes / 1e6);
     return 0;
 }

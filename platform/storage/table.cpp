@@ -303,11 +303,11 @@ StorageCode Table::recomputeSortKeys(int rows, bool &done)
     return StorageCode::NoError;
 }
 
-StorageCode Table::finishRewrite(StorageCode code)
+StorageCode Table::finishRewrite(StorageCode code, bool sortKeysKept)
 {
     // The rows are in place: make their sort keys, then the rest.
     m_buildAfter = kMinRow;
-    for (bool done = false; code == StorageCode::NoError && !done;)
+    for (bool done = sortKeysKept; code == StorageCode::NoError && !done;)
         code = recomputeSortKeys(kSortKeySlice, done);
     return completeStructure(code, true);
 }
@@ -485,6 +485,17 @@ StorageCode Table::upgrade()
         targets << QStringLiteral("ver");
         sources << QStringLiteral("ver");
     }
+    // Making sort keys is most of the work of a large table's upgrade. Those
+    // stored are carried over when they are still right: made under the rules
+    // in force, for texts that the new layout does not cut.
+    const bool sortKeysKept = canKeepSortKeys(oldColumns);
+    if (sortKeysKept) {
+        for (int f : std::as_const(m_sortKeyFields)) {
+            const QString column = schema::sortKeyColumn(m_decl.fields.at(f).name);
+            targets << quoted(column);
+            sources << quoted(oldColumns.value(column.toLower()));
+        }
+    }
     code = m_db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(temp));
     if (code == StorageCode::NoError)
         code = m_db.exec(schema::createTable(m_decl, temp));
@@ -499,7 +510,42 @@ StorageCode Table::upgrade()
                          + quoted(m_decl.fileName));
     if (code == StorageCode::NoError)
         code = m_db.exec(schema::createStructureTable());
-    return finishRewrite(code);
+    return finishRewrite(code, sortKeysKept);
+}
+
+bool Table::canKeepSortKeys(const QHash<QString, QString> &oldColumns)
+{
+    QStringList longer;
+    for (int f : std::as_const(m_sortKeyFields)) {
+        const FieldDecl &field = m_decl.fields.at(f);
+        const QString text = oldColumns.value(field.name.toLower());
+        if (text.isEmpty() || !oldColumns.contains(schema::sortKeyColumn(field.name).toLower()))
+            return false;
+        longer << QStringLiteral("length(%1)>%2").arg(quoted(text)).arg(field.size);
+    }
+    if (longer.isEmpty())
+        return false;
+    Statement rules = m_db.statement(QStringLiteral("SELECT collation FROM cx_structure WHERE name=?"));
+    if (!rules.isValid()) {
+        m_db.clearError();
+        return false;
+    }
+    rules.bind(1, m_decl.fileName);
+    const bool sameRules = rules.step() == SQLITE_ROW && rules.text(0) == collationVersion();
+    rules.reset();
+    if (!sameRules)
+        return false;
+    // One pass over the texts: any that the new width cuts needs a new key.
+    const QString sql = QStringLiteral("SELECT 1 FROM ") + quoted(m_decl.fileName) + QStringLiteral(" WHERE ")
+                        + longer.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1");
+    Statement cut = m_db.statement(sql);
+    if (!cut.isValid()) {
+        m_db.clearError();
+        return false;
+    }
+    const int rc = cut.step();
+    cut.reset();
+    return rc == SQLITE_DONE;
 }
 
 // ---------------------------------------------------------------- reading
@@ -661,27 +707,11 @@ QString Table::getSql(int key) const
     return sql + QStringLiteral(" ORDER BY rowid LIMIT 1");
 }
 
-StorageCode Table::lookup(int key, Record &record)
-{
-    if (!m_open)
-        return m_db.setError(StorageCode::FileNotOpen);
-    const QString sql = getSql(key);
-    Statement s = m_db.statement(sql);
-    if (!s.isValid())
-        return m_db.error().code;
-    s.bindAll(keyValuesOf(record, key));
-    const int rc = s.step();
-    if (rc == SQLITE_ROW)
-        readRecord(s, record);
-    s.reset();
-    if (rc == SQLITE_ROW) {
-        m_db.clearError();
-        return StorageCode::NoError;
-    }
-    return rc == SQLITE_DONE ? m_db.setError(StorageCode::RecordNotFound) : m_db.setEngineError(rc, sql);
-}
+StorageCode Table::lookup(int key, Record &record) { return readByKey(key, keyValuesOf(record, key), &record); }
 
-StorageCode Table::get(int key)
+StorageCode Table::get(int key) { return readByKey(key, keyValues(key), nullptr); }
+
+StorageCode Table::readByKey(int key, const QVariantList &values, Record *into)
 {
     if (!m_open)
         return m_db.setError(StorageCode::FileNotOpen);
@@ -689,16 +719,21 @@ StorageCode Table::get(int key)
     Statement s = m_db.statement(sql);
     if (!s.isValid())
         return m_db.error().code;
-    s.bindAll(keyValues(key));
+    s.bindAll(values);
     const int rc = s.step();
     if (rc == SQLITE_ROW) {
-        m_cursor.key = key;
-        readCurrent(s, 2 + static_cast<int>(m_decl.fields.size() + m_decl.memos.size()), key, &m_cursor);
-        s.reset();
+        if (into) {
+            readRecord(s, *into);
+        } else {
+            m_cursor.key = key;
+            readCurrent(s, 2 + static_cast<int>(m_decl.fields.size() + m_decl.memos.size()), key, &m_cursor);
+        }
+    }
+    s.reset();
+    if (rc == SQLITE_ROW) {
         m_db.clearError();
         return StorageCode::NoError;
     }
-    s.reset();
     return rc == SQLITE_DONE ? m_db.setError(StorageCode::RecordNotFound) : m_db.setEngineError(rc, sql);
 }
 

@@ -111,6 +111,9 @@ private:
     StorageCode readCurrent(Statement &s, int firstKeyColumn, int key, Cursor *cursor);
     void readRecord(Statement &s, Record &record) const;
     QString getSql(int key) const;
+    // The first entry of a key equal to values: into `into`, or (nullptr) into
+    // the buffer as the current record.
+    StorageCode readByKey(int key, const QVariantList &values, Record *into);
     QVariantList rowValues() const; // fields, sort keys, memos (insert/update order)
     // Recomputes the sort keys of up to `rows` records after m_buildAfter.
     StorageCode recomputeSortKeys(int rows, bool &done);
@@ -119,7 +122,9 @@ private:
     StorageCode completeStructure(StorageCode code, bool rebuilt);
     StorageCode createCountTriggers();
     qint64 storedCount(); // -1 when the catalogue keeps no count for the table
-    StorageCode finishRewrite(StorageCode code);
+    StorageCode finishRewrite(StorageCode code, bool sortKeysKept = false);
+    // Whether an upgrade may carry the stored sort keys over (see upgrade()).
+    bool canKeepSortKeys(const QHash<QString, QString> &oldColumns);
     QString selectList() const;
 
     Database &m_db;

@@ -94,6 +94,7 @@ private slots:
     void newerLayoutIsRefused();
     void mediaNamesOfTheOldWidthAreUpgraded_data();
     void mediaNamesOfTheOldWidthAreUpgraded();
+    void upgradeThatCutsAKeyedTextRemakesItsKey();
     void everyKeyReadSeeksItsIndex();
     void everyStandardMessage_data();
     void everyStandardMessage();
@@ -565,6 +566,34 @@ void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded()
     QCOMPARE(version.step(), 100 /* a row */);
     QCOMPARE(version.integer(0), qint64(t.decl().version));
     version.reset();
+}
+
+// Sort keys are carried over by an upgrade only while they still hold: a text
+// the new layout cuts gets the key of what is kept of it.
+void TestOpenTable::upgradeThatCutsAKeyedTextRemakesItsKey()
+{
+    Fixture f;
+    TableDecl old = tableDecl(TableId::Categories);
+    old.version = 0;
+    old.fields[old.fieldIndex(QStringLiteral("Category"))].size = 50;
+    const QString longName = QStringLiteral("Progressive Rock and Symphonic Metal of the North");
+    {
+        Database db(f.path);
+        Table t(db, old);
+        QCOMPARE_EQ(t.create(), StorageCode::NoError);
+        QCOMPARE_EQ(t.open(), StorageCode::NoError);
+        t.clear();
+        t.buffer().set(QStringLiteral("CAT:CategoryID"), 1);
+        t.buffer().set(QStringLiteral("CAT:Category"), longName);
+        QCOMPARE_EQ(t.add(), StorageCode::NoError);
+    }
+    QVERIFY(openTable(*f.program, TableId::Categories));
+    QVERIFY(f.prompter.shown.isEmpty());
+    Table &t = f.program->table(TableId::Categories);
+    t.clear();
+    t.buffer().set(QStringLiteral("CAT:Category"), longName.left(30).toUpper());
+    QCOMPARE_EQ(t.get(t.decl().keyIndex(QStringLiteral("KeyCategory"))), StorageCode::NoError);
+    QCOMPARE(t.buffer().text(QStringLiteral("CAT:Category")), longName.left(30));
 }
 
 void TestOpenTable::everyKeyReadSeeksItsIndex()
