@@ -39,6 +39,8 @@ private slots:
     void format();
     void deformat_data();
     void deformat();
+    void readsTellsWhatFits_data();
+    void readsTellsWhatFits();
     void dateRoundTrip_data();
     void dateRoundTrip();
     void d17FollowsTheLocale();
@@ -310,6 +312,42 @@ void TestPictures::deformat()
     const QVariant value = cx::deformat(text, picture, QLocale(locale));
     QCOMPARE(value.typeId(), expected.typeId());
     QCOMPARE(value, expected);
+}
+
+// What a form refuses rather than store 0: a text that does not fit its
+// picture. A blank text fits (no value); so does a written zero.
+void TestPictures::readsTellsWhatFits_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("blank date") << u"@d2b"_s << u"  "_s << true << qint64(0);
+    QTest::newRow("date as shown") << u"@d2"_s << u"10/31/1959"_s << true << day(1959, 10, 31);
+    QTest::newRow("word for a date") << u"@d2"_s << u"hello"_s << false << qint64(0);
+    QTest::newRow("impossible date") << u"@d6"_s << u"31/02/1999"_s << false << qint64(0);
+    QTest::newRow("international form under d2") << u"@d2"_s << u"1999-06-13"_s << true << day(1999, 6, 13);
+    QTest::newRow("international form under d5") << u"@d5"_s << u" 1999-06-13 "_s << true << day(1999, 6, 13);
+    QTest::newRow("international form under d17") << u"@d17"_s << u"1999-06-13"_s << true << day(1999, 6, 13);
+    QTest::newRow("impossible international date") << u"@d2"_s << u"1999-02-30"_s << false << qint64(0);
+    QTest::newRow("time") << u"@t4"_s << u"4:05"_s << true << qint64(1470001);
+    QTest::newRow("letters for a time") << u"@t4"_s << u"ab:cd"_s << false << qint64(0);
+    QTest::newRow("written zero") << u"@n4b"_s << u"0"_s << true << qint64(0);
+    QTest::newRow("year") << u"@n4b"_s << u"1959"_s << true << qint64(1959);
+    QTest::newRow("letters for a number") << u"@n4b"_s << u"abc"_s << false << qint64(0);
+    QTest::newRow("number with letters after") << u"@n4b"_s << u"12x"_s << false << qint64(0);
+    QTest::newRow("any text for a string") << u"@s20"_s << u"hello"_s << true << qint64(0);
+}
+
+void TestPictures::readsTellsWhatFits()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, text);
+    QFETCH(qint64, value);
+    const Picture p = Picture::parse(picture);
+    QTEST(p.reads(text), "reads");
+    if (p.kind() != Picture::Kind::String)
+        QCOMPARE(p.deformat(text).toLongLong(), value);
 }
 
 // Every date picture reads back what it shows, in several locales. Month-only
