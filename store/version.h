@@ -9,4 +9,7 @@ namespace cx {
 // CMakeLists.txt, through the generated store/buildconfig.h.
 inline QString programVersion() { return QStringLiteral(CANTORIX_VERSION); }
 inline QString versionCaption() { return QStringLiteral("Version ") + programVersion(); }
+// The application id: the installed desktop entry is <id>.desktop and the
+// icon <id>.svg; the running program gives it to the window system.
+inline QString applicationId() { return QStringLiteral(CANTORIX_APP_ID); }
 } // namespace cx
