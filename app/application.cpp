@@ -7,6 +7,7 @@
 #include "shell/mainframe.h"
 #include "shell/startup.h"
 #include "store/program.h"
+#include "store/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,10 @@ int runCantorix(int &argc, char **argv, const BeforeStartup &beforeStartup)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantorix"));
+    QApplication::setApplicationVersion(programVersion());
+    // The window system matches the windows with the installed desktop entry
+    // (and so its name and icon) by this name.
+    QApplication::setDesktopFileName(applicationId());
     QApplication::setWindowIcon(QIcon(MainFrame::iconPath(QStringLiteral("cantorix"))));
 
     MessageBoxPrompter prompter;

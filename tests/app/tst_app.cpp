@@ -7,6 +7,7 @@
 #include "platform/settings/inifile.h"
 #include "store/opentable.h"
 #include "store/program.h"
+#include "store/version.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -202,7 +203,7 @@ void TestApp::runOnce(const QString &dir, const QString &config)
     QVERIFY(program.waitForStarted());
     const cx::IniFile main(config + QStringLiteral("/cantorix/CRXMAIN.INI"));
     QTRY_COMPARE_WITH_TIMEOUT(main.read(QStringLiteral("Global Settings"), QStringLiteral("Version")),
-                              QStringLiteral("1.8"), 10000);
+                              programVersion(), 10000);
     QTest::qWait(300);
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     QVERIFY(program.waitForFinished(10000));
@@ -296,7 +297,7 @@ void TestApp::termEndsOpenWindowsFirst()
     QFETCH(int, oldRows);
     QFETCH(QStringList, script);
     QFETCH(QStringList, placesSaved);
-    prepare(0, oldRows, QStringLiteral("1.8"), oldRows > 0);
+    prepare(0, oldRows, programVersion(), oldRows > 0);
     Steered program(m_data, m_config, {QStringLiteral("--tick-interval"), QStringLiteral("250")});
     QVERIFY(play(program, script));
     QTest::qWait(200); // the state has settled

@@ -154,7 +154,7 @@ void TestSplash::aboutBox()
     auto *version = box.findChild<QLabel *>(QStringLiteral("aboutVersion"));
     QVERIFY(version);
     QCOMPARE(version->text(), versionCaption());
-    QCOMPARE(versionCaption(), QStringLiteral("Version 1.8"));
+    QCOMPARE(versionCaption(), QStringLiteral("Version ") + programVersion());
     auto *logo = box.findChild<QLabel *>(QStringLiteral("aboutLogo"));
     QVERIFY(logo && !logo->pixmap().isNull());
     const QList<QPushButton *> buttons = box.findChildren<QPushButton *>();

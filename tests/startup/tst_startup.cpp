@@ -13,6 +13,7 @@
 #include "store/standardmedia.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
+#include "store/version.h"
 
 #include <QAction>
 #include <QLabel>
@@ -196,7 +197,9 @@ void TestStartup::firstStartInAnEmptyDirectory()
     for (int i = 0; i < names.size(); ++i) // whole, "Cassette (Prerecorded)" too
         QCOMPARE(names.at(i), standardMedia().at(i));
     QCOMPARE(names.at(3), QStringLiteral("7\" Single"));
-    // version and data directory recorded
+    // version and data directory recorded; the version written is exactly
+    // "1.8": a "1.8.0" would not read back as a number at the next start,
+    // which would count as no version and bring back the album copy offer
     QCOMPARE(run.startup.previousVersion(), QString());
     QCOMPARE(IniFile(mainSettingsPath()).read(QStringLiteral("Global Settings"), QStringLiteral("Version")),
              QStringLiteral("1.8"));
@@ -220,7 +223,7 @@ void TestStartup::secondStartChangesNothing()
         Run second;
         QVERIFY(second.started);
         QVERIFY(second.prompter.shown.isEmpty());
-        QCOMPARE(second.startup.previousVersion(), QStringLiteral("1.8"));
+        QCOMPARE(second.startup.previousVersion(), programVersion());
         QVERIFY(!second.startup.dataDirectoryChanged());
         QCOMPARE(second.program.table(TableId::Media).count(), 12);
     }
@@ -332,7 +335,7 @@ void TestStartup::damagedSettingsFilesReadAsDefaults()
     const QByteArray main = fileBytes(mainSettingsPath());
     QVERIFY2(main.size() < 200, main.left(200).constData());
     QVERIFY(main.contains("[Global Settings]"));
-    QVERIFY(main.contains("Version=1.8"));
+    QVERIFY(main.contains(QByteArray("Version=" + programVersion().toUtf8())));
     const QByteArray positions = fileBytes(positionFilePath());
     QVERIFY2(positions.size() < 200, positions.left(200).constData());
 }
@@ -368,7 +371,7 @@ void TestStartup::catalogueCheckedAfterTheStart()
     QFETCH(QList<Button>, answers);
     QFETCH(bool, mended);
     seed(TableId::Songs, songsOfOneAlbum(5));
-    setPreviousVersion(QStringLiteral("1.8"));
+    setPreviousVersion(programVersion());
     if (!damage.isEmpty())
         damageCatalogue(damage);
     Run run(answers);
@@ -408,7 +411,7 @@ void TestStartup::frameEndStopsTheCatalogueCheck()
         }
         QCOMPARE(program.database().commit(), StorageCode::NoError);
     }
-    setPreviousVersion(QStringLiteral("1.8"));
+    setPreviousVersion(programVersion());
     Run run;
     QVERIFY(run.startup.catalogueCheck());
     run.frame.close();
