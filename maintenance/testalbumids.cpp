@@ -2,6 +2,7 @@
 
 #include "maintenance/albumlookup.h"
 #include "platform/storage/sortkey.h"
+#include "store/autonumber.h"
 #include "store/program.h"
 
 namespace cx {
@@ -23,15 +24,12 @@ TestAlbumIDs::TestAlbumIDs(Program &program)
 
 bool TestAlbumIDs::prepare()
 {
-    Table &numbers = table(TableId::ASongs);
-    numbers.setOrder(numbers.decl().keyIndex(name("KeyID")));
-    const StorageCode code = numbers.previous();
-    if (code == StorageCode::NoError) {
-        m_nextNumber = numbers.buffer().number(name("A_S:ID")) + 1;
-    } else if (code != StorageCode::RecordNotAvailable) {
+    const HighestNumber highest = highestNumber(program(), TableId::ASongs);
+    if (!highest.ok()) {
         fail(MessageId::RecordRetrievalError, table(TableId::Songs).label());
         return false;
     }
+    m_nextNumber = highest.number + 1;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "songs/songform.h"
 
 #include "platform/storage/sortkey.h"
+#include "store/autonumber.h"
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/standardmessage.h"
@@ -33,9 +34,6 @@ int nextThreadInstance()
     static std::atomic<int> last{0};
     return ++last;
 }
-
-// Attempts at a new number when another copy takes the one read a moment ago.
-constexpr int kNumberAttempts = 3;
 } // namespace
 
 SongForm::SongForm(Program &program, Variant variant) : m_program(program), m_variant(variant) {}
@@ -291,29 +289,23 @@ bool SongForm::checkCategory()
 bool SongForm::addCategory(const QString &category)
 {
     Table &t = m_program.table(TableId::Categories);
-    const TableDecl &d = t.decl();
-    const int idKey = d.keyIndex(name("KeyCategoryID"));
     StorageError error;
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        t.setOrder(idKey);
-        qint64 highest = 0;
-        StorageCode code = t.previous();
-        if (code == StorageCode::NoError)
-            highest = t.buffer().number(name("CAT:CategoryID"));
-        else if (code != StorageCode::RecordNotAvailable) {
+    for (int attempt = 0; attempt < kNewNumberAttempts; ++attempt) {
+        const HighestNumber highest = highestNumber(m_program, TableId::Categories);
+        if (!highest.ok()) {
             error = t.error();
             break;
         }
         t.clear();
-        t.buffer().set(name("CAT:CategoryID"), highest + 1);
+        t.buffer().set(name("CAT:CategoryID"), highest.number + 1);
         t.buffer().set(name("CAT:Category"), category);
-        code = t.add();
+        const StorageCode code = t.add();
         if (code == StorageCode::NoError)
             return true;
         error = t.error();
         // Another copy took the number a moment ago: the next one is free. A
         // name that is taken stays taken, however often it is tried.
-        if (code != StorageCode::DuplicateKey || t.isDuplicate(d.keyIndex(name("KeyCategory"))))
+        if (code != StorageCode::DuplicateKey || t.isDuplicate(t.decl().keyIndex(name("KeyCategory"))))
             break;
     }
     m_program.prompter().show({name("Error!"), name("Unable to add category - ") + errorText(error),
@@ -405,7 +397,7 @@ void SongForm::linkAlbum()
     Table &albums = m_program.table(TableId::Album);
     bool readFailed = false;
     qint64 albumId = findAlbum(title, artist, readFailed);
-    for (int attempt = 0; albumId == 0 && !readFailed && attempt < kNumberAttempts; ++attempt) {
+    for (int attempt = 0; albumId == 0 && !readFailed && attempt < kNewNumberAttempts; ++attempt) {
         albums.setOrder(albums.decl().keyIndex(name("KeyAlbumID")));
         qint64 highest = 0;
         const StorageCode read = albums.previous();
