@@ -1,7 +1,7 @@
 #include "maintenance/testalbumids.h"
 
-#include "maintenance/albumlookup.h"
 #include "platform/storage/sortkey.h"
+#include "store/albums.h"
 #include "store/autonumber.h"
 #include "store/program.h"
 
@@ -43,12 +43,11 @@ TableWalk::Row TestAlbumIDs::handle()
     const QByteArray artistKey = collationKey(artist);
 
     if (!m_last || m_last->title != titleKey || m_last->artist != artistKey) {
-        Table &albums = table(TableId::Album);
-        const AlbumLookup found = lookUpAlbum(albums, title, artist);
-        if (!found.ok())
-            return fail(MessageId::RecordRetrievalError, albums.label());
-        song.set(name("MUS:AlbumID"), found.albumId);
-        m_last = LastLookup{titleKey, artistKey, found.albumId};
+        const AlbumNumber found = findAlbumOrCompilation(program(), title, artist);
+        if (found.readFailed())
+            return fail(MessageId::RecordRetrievalError, table(TableId::Album).label());
+        song.set(name("MUS:AlbumID"), found.id);
+        m_last = LastLookup{titleKey, artistKey, found.id};
     } else if (song.number(name("MUS:AlbumID")) == 0) {
         // The same album as the song before: an unlinked song joins it, a
         // linked one keeps its number.
