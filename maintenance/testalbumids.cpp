@@ -1,7 +1,8 @@
 #include "maintenance/testalbumids.h"
 
-#include "maintenance/albumlookup.h"
 #include "platform/storage/sortkey.h"
+#include "store/albums.h"
+#include "store/autonumber.h"
 #include "store/program.h"
 
 namespace cx {
@@ -23,15 +24,12 @@ TestAlbumIDs::TestAlbumIDs(Program &program)
 
 bool TestAlbumIDs::prepare()
 {
-    Table &numbers = table(TableId::ASongs);
-    numbers.setOrder(numbers.decl().keyIndex(name("KeyID")));
-    const StorageCode code = numbers.previous();
-    if (code == StorageCode::NoError) {
-        m_nextNumber = numbers.buffer().number(name("A_S:ID")) + 1;
-    } else if (code != StorageCode::RecordNotAvailable) {
+    const HighestNumber highest = highestNumber(program(), TableId::ASongs);
+    if (!highest.ok()) {
         fail(MessageId::RecordRetrievalError, table(TableId::Songs).label());
         return false;
     }
+    m_nextNumber = highest.number + 1;
     return true;
 }
 
@@ -45,12 +43,11 @@ TableWalk::Row TestAlbumIDs::handle()
     const QByteArray artistKey = collationKey(artist);
 
     if (!m_last || m_last->title != titleKey || m_last->artist != artistKey) {
-        Table &albums = table(TableId::Album);
-        const AlbumLookup found = lookUpAlbum(albums, title, artist);
-        if (!found.ok())
-            return fail(MessageId::RecordRetrievalError, albums.label());
-        song.set(name("MUS:AlbumID"), found.albumId);
-        m_last = LastLookup{titleKey, artistKey, found.albumId};
+        const AlbumNumber found = findAlbumOrCompilation(program(), title, artist);
+        if (found.readFailed())
+            return fail(MessageId::RecordRetrievalError, table(TableId::Album).label());
+        song.set(name("MUS:AlbumID"), found.id);
+        m_last = LastLookup{titleKey, artistKey, found.id};
     } else if (song.number(name("MUS:AlbumID")) == 0) {
         // The same album as the song before: an unlinked song joins it, a
         // linked one keeps its number.

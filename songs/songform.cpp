@@ -1,6 +1,8 @@
 #include "songs/songform.h"
 
 #include "platform/storage/sortkey.h"
+#include "store/albums.h"
+#include "store/autonumber.h"
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/standardmessage.h"
@@ -33,9 +35,6 @@ int nextThreadInstance()
     static std::atomic<int> last{0};
     return ++last;
 }
-
-// Attempts at a new number when another copy takes the one read a moment ago.
-constexpr int kNumberAttempts = 3;
 } // namespace
 
 SongForm::SongForm(Program &program, Variant variant) : m_program(program), m_variant(variant) {}
@@ -291,29 +290,23 @@ bool SongForm::checkCategory()
 bool SongForm::addCategory(const QString &category)
 {
     Table &t = m_program.table(TableId::Categories);
-    const TableDecl &d = t.decl();
-    const int idKey = d.keyIndex(name("KeyCategoryID"));
     StorageError error;
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        t.setOrder(idKey);
-        qint64 highest = 0;
-        StorageCode code = t.previous();
-        if (code == StorageCode::NoError)
-            highest = t.buffer().number(name("CAT:CategoryID"));
-        else if (code != StorageCode::RecordNotAvailable) {
+    for (int attempt = 0; attempt < kNewNumberAttempts; ++attempt) {
+        const HighestNumber highest = highestNumber(m_program, TableId::Categories);
+        if (!highest.ok()) {
             error = t.error();
             break;
         }
         t.clear();
-        t.buffer().set(name("CAT:CategoryID"), highest + 1);
+        t.buffer().set(name("CAT:CategoryID"), highest.number + 1);
         t.buffer().set(name("CAT:Category"), category);
-        code = t.add();
+        const StorageCode code = t.add();
         if (code == StorageCode::NoError)
             return true;
         error = t.error();
         // Another copy took the number a moment ago: the next one is free. A
         // name that is taken stays taken, however often it is tried.
-        if (code != StorageCode::DuplicateKey || t.isDuplicate(d.keyIndex(name("KeyCategory"))))
+        if (code != StorageCode::DuplicateKey || t.isDuplicate(t.decl().keyIndex(name("KeyCategory"))))
             break;
     }
     m_program.prompter().show({name("Error!"), name("Unable to add category - ") + errorText(error),
@@ -376,67 +369,20 @@ bool SongForm::defaultWithAlbumInformation()
     return true;
 }
 
-// The album by its title and artist; 0 when there is none.
-qint64 SongForm::findAlbum(const QString &title, const QString &artist, bool &readFailed)
-{
-    Table &albums = m_program.table(TableId::Album);
-    albums.clear();
-    albums.buffer().set(name("ALB:Album"), title);
-    albums.buffer().set(name("ALB:Artist"), artist);
-    const StorageCode code = albums.get(albums.decl().keyIndex(name("KeyAlbum")));
-    if (code == StorageCode::NoError)
-        return albums.buffer().number(name("ALB:AlbumID"));
-    readFailed = code != StorageCode::RecordNotFound;
-    return 0;
-}
-
 void SongForm::linkAlbum()
 {
     Record &rec = song();
-    if (!m_program.settings.autoAddEnabled() || rec.number(albumIdField()) != 0)
+    if (!m_program.settings.autoAddEnabled() || rec.number(albumIdField()) != 0 || !songCanHaveAlbum(rec))
         return;
-    const QString title = rec.text(name("MUS:Album"));
-    const QString artist = rec.text(name("MUS:Artist"));
-    // An album with neither title nor artist is in no album key: it could never
-    // be found again, and every such song would make one more.
-    if (title.isEmpty() && artist.isEmpty())
-        return;
-
-    Table &albums = m_program.table(TableId::Album);
-    bool readFailed = false;
-    qint64 albumId = findAlbum(title, artist, readFailed);
-    for (int attempt = 0; albumId == 0 && !readFailed && attempt < kNumberAttempts; ++attempt) {
-        albums.setOrder(albums.decl().keyIndex(name("KeyAlbumID")));
-        qint64 highest = 0;
-        const StorageCode read = albums.previous();
-        if (read == StorageCode::NoError)
-            highest = albums.buffer().number(name("ALB:AlbumID"));
-        else if (read != StorageCode::RecordNotAvailable) {
-            readFailed = true;
-            break;
-        }
-        albums.clear();
-        Record &album = albums.buffer();
-        album.set(name("ALB:AlbumID"), highest + 1);
-        for (const char *field : {"Artist", "Album", "Media", "FileNumber", "ReleaseDate", "CategoryID", "Notes"})
-            album.set(name("ALB:") + name(field), rec.get(name("MUS:") + name(field)));
-        const StorageCode added = albums.add();
-        if (added == StorageCode::NoError) {
-            albumId = highest + 1;
-            break;
-        }
-        // Not added. The song takes a number only from an album that is stored:
-        // the one another copy may have added a moment ago, or a new one under
-        // the next free number. Anything else leaves the song without an album
-        // (0), which a later save or the album check can mend.
-        albumId = findAlbum(title, artist, readFailed);
-        if (added != StorageCode::DuplicateKey)
-            break;
-    }
-    if (readFailed)
-        standardMessage(m_program, MessageId::RecordRetrievalError, albums.label());
-    if (albumId != 0)
-        rec.set(albumIdField(), albumId);
+    AlbumNumber album = findAlbum(m_program, rec.text(name("MUS:Album")), rec.text(name("MUS:Artist")));
+    if (!album.found() && !album.readFailed())
+        album = addAlbumForSong(m_program, rec);
+    if (album.readFailed())
+        standardMessage(m_program, MessageId::RecordRetrievalError, m_program.table(TableId::Album).label());
+    // An album that could not be added leaves the song without one (0), which
+    // a later save or the album check can mend.
+    if (album.found())
+        rec.set(albumIdField(), album.id);
 }
 
 SongForm::OkResult SongForm::ok()

@@ -119,7 +119,6 @@ private:
     bool checkCategory();
     bool addCategory(const QString &name);
     void linkAlbum();
-    qint64 findAlbum(const QString &title, const QString &artist, bool &readFailed);
 
     Program &m_program;
     Variant m_variant;

@@ -28,12 +28,9 @@ qint64 nextNumber(Program &program, TableId id, const Record &prepared)
         if (code == StorageCode::RecordNotAvailable)
             return 1;
     } else {
-        t.setOrder(key);
-        const StorageCode code = t.previous();
-        if (code == StorageCode::NoError)
-            return t.buffer().number(field) + 1;
-        if (code == StorageCode::RecordNotAvailable)
-            return 1;
+        const HighestNumber highest = highestNumber(program, id);
+        if (highest.ok())
+            return highest.number + 1;
     }
     return 0;
 }
@@ -69,6 +66,19 @@ int numberField(TableId table)
         return -1;
     const int field = d.keyFields(key).first();
     return d.fields.at(field).isString() ? -1 : field;
+}
+
+HighestNumber highestNumber(Program &program, TableId id)
+{
+    Q_ASSERT(id != TableId::PlaylistDetails && numberField(id) >= 0);
+    Table &t = program.table(id);
+    t.setOrder(t.decl().primaryKey());
+    const StorageCode code = t.previous();
+    if (code == StorageCode::NoError)
+        return {StorageCode::NoError, t.buffer().number(numberField(id))};
+    if (code == StorageCode::RecordNotAvailable)
+        return {};
+    return {code, 0};
 }
 
 bool numbersOnInsert(TableId table) { return numberField(table) >= 0 || table == TableId::AddWizard; }
