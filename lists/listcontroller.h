@@ -17,6 +17,7 @@
 // the range and the condition of the current order.
 #include "lists/pagereader.h"
 #include "lists/thumbsampler.h"
+#include "platform/storage/transaction.h"
 #include "store/tables.h"
 
 #include <QObject>
@@ -213,7 +214,7 @@ private:
     bool m_viewFresh = true;                // no read yet since the view was set
     bool m_failed = false;
     int m_busy = 0;
-    bool m_reading = false; // a read transaction of ours is open
+    std::optional<ReadTransaction> m_read; // the read transaction of the move under way
 
     ThumbSampler m_thumb;
     int m_thumbPosition = 1;

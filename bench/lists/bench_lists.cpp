@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +91,7 @@ double heapKiB()
 
 double engineKiB()
 {
-    return sqlite3_memory_used() / 1024.0;
+    return engineMemoryInUse() / 1024.0;
 }
 
 void note(Figures &f, const char *name, double ms)

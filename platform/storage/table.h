@@ -4,6 +4,7 @@
 // writing back, deleting, counting, key rebuild, change detection).
 #include "platform/storage/database.h"
 #include "platform/storage/record.h"
+#include "platform/storage/transaction.h"
 
 #include <QHash>
 
@@ -48,7 +49,7 @@ public:
     StorageCode beginBuild();
     StorageCode buildStep(int rows, bool &done);
     void abandonBuild();
-    bool isBuilding() const { return m_building; }
+    bool isBuilding() const { return m_build.has_value(); }
     int buildPercent() const; // 0 to 100
     // The record count the catalogue keeps, whether the table is open or not;
     // -1 when it keeps none.
@@ -105,7 +106,7 @@ public:
 
 private:
     void transactionBegun() override;
-    void transactionEnded(bool committed) override;
+    void transactionEnded(bool kept) override;
 
     StorageCode checkStructure();
     StorageCode readCurrent(Statement &s, int firstKeyColumn, int key, Cursor *cursor);
@@ -119,10 +120,12 @@ private:
     StorageCode recomputeSortKeys(int rows, bool &done);
     StorageCode createIndexes();
     StorageCode writeStructureRow(const QString &conflict);
-    StorageCode completeStructure(StorageCode code, bool rebuilt);
+    // Ends a create, upgrade or rebuild in `tx`: the rest of the structure,
+    // then the commit; rolled back when code or any of it failed.
+    StorageCode completeStructure(WriteTransaction &tx, StorageCode code, bool rebuilt);
     StorageCode createCountTriggers();
     qint64 storedCount(); // -1 when the catalogue keeps no count for the table
-    StorageCode finishRewrite(StorageCode code, bool sortKeysKept = false);
+    StorageCode finishRewrite(WriteTransaction &tx, StorageCode code, bool sortKeysKept = false);
     // Whether an upgrade may carry the stored sort keys over (see upgrade()).
     bool canKeepSortKeys(const QHash<QString, QString> &oldColumns);
     QString selectList() const;
@@ -150,10 +153,12 @@ private:
         bool watchNextRead = false, watched = false;
     };
     State state() const;
-    std::optional<State> m_beforeTransaction;
-    // A rebuild in progress: the last row whose sort keys are remade, the span
-    // of row numbers, the next index to make.
-    bool m_building = false;
+    // One for each level of the open transaction (the transaction itself,
+    // then each savepoint inside it), innermost last.
+    QList<State> m_beforeLevels;
+    // A rebuild in progress: its transaction, the last row whose sort keys
+    // are remade, the span of row numbers, the next index to make.
+    std::optional<WriteTransaction> m_build;
     bool m_sortKeysDone = false;
     qint64 m_buildAfter = 0, m_buildFirst = 0, m_buildLast = 0;
     int m_buildIndex = 0;

@@ -108,7 +108,7 @@ void damageCatalogue(const QString &damage)
         Statement s = db.statement(damage == QLatin1String("rows")
                                        ? QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='crxdata'")
                                        : QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='crxdata_SongsByArtist'"));
-        QCOMPARE(s.step(), 100);
+        QVERIFY(s.next());
         page = s.integer(0);
         s.reset();
     } // the last connection: the log is copied into the file
@@ -183,7 +183,7 @@ void TestStartup::firstStartInAnEmptyDirectory()
     // every table exists
     Statement s = run.program.database().statement(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND substr(name, 1, 3)<>'cx_'"));
-    QCOMPARE(s.step(), 100);
+    QVERIFY(s.next());
     QCOMPARE(s.integer(0), 10);
     s.reset();
     // the twelve media formats, in order
@@ -400,13 +400,14 @@ void TestStartup::frameEndStopsTheCatalogueCheck()
         Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
         TableUse use(program, {TableId::Songs});
         Table &songs = program.table(TableId::Songs);
-        QCOMPARE(program.database().begin(), StorageCode::NoError);
+        WriteTransaction tx(program.database());
+        QCOMPARE(tx.begun(), StorageCode::NoError);
         for (int i = 0; i < 5000; ++i) {
             songs.clear();
             songs.buffer().set(QStringLiteral("MUS:Title"), QString::number(i));
             QCOMPARE(songs.add(), StorageCode::NoError);
         }
-        QCOMPARE(program.database().commit(), StorageCode::NoError);
+        QCOMPARE(tx.commit(), StorageCode::NoError);
     }
     setPreviousVersion(QStringLiteral("1.8"));
     Run run;

@@ -426,14 +426,16 @@ void TestRecordServices::killedDuringACascadeLeavesAllOrNothing()
     TestCatalogue c;
     c.add(TableId::Media, rec({{"Media", "Other"}}));
     Table &songs = c.table(TableId::Songs);
-    c.program->database().begin();
-    for (int i = 0; i < 30000; ++i) {
-        songs.clear();
-        songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(i));
-        songs.buffer().set(QStringLiteral("MUS:Media"), QStringLiteral("Other"));
-        songs.add();
+    {
+        WriteTransaction tx(c.program->database());
+        for (int i = 0; i < 30000; ++i) {
+            songs.clear();
+            songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(i));
+            songs.buffer().set(QStringLiteral("MUS:Media"), QStringLiteral("Other"));
+            QCOMPARE(songs.add(), StorageCode::NoError);
+        }
+        QCOMPARE(tx.commit(), StorageCode::NoError);
     }
-    c.program->database().commit();
     c.program.reset();
     QProcess peer;
     peer.start(QStringLiteral(STORE_PEER), {QStringLiteral("rename-media"), c.path, QStringLiteral("Other"), QStringLiteral("Misc")});
@@ -445,7 +447,7 @@ void TestRecordServices::killedDuringACascadeLeavesAllOrNothing()
     QVERIFY(openTable(*c.program, TableId::Songs));
     QVERIFY(openTable(*c.program, TableId::Media));
     Statement s = c.program->database().statement(QStringLiteral("SELECT count(DISTINCT Media) FROM crxdata"));
-    QCOMPARE(s.step(), 100);
+    QVERIFY(s.next());
     QCOMPARE(s.integer(0), 1); // all renamed, or none
     s.reset();
     const QString media = c.column(TableId::Media, "Media").value(0).toString();
@@ -636,7 +638,7 @@ void TestRecordServices::retryAfterARolledBackChange()
     QTEST(c.program->response, "response");
 
     Statement s = db.statement(probe);
-    QCOMPARE(s.step(), 100 /* a row */);
+    QVERIFY(s.next());
     const QString stored = s.text(0);
     s.reset();
     QTEST(stored, "stored");
