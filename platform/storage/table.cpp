@@ -645,8 +645,12 @@ QString Table::stepSql(int key, bool fromValues, bool forward, const QString &wh
            + QStringLiteral(" LIMIT 1");
 }
 
-StorageCode Table::step(Cursor &cursor, bool forward, const QString &where, const QVariantList &binds)
+StorageCode Table::step(Cursor &cursor, bool forward) { return step(cursor, forward, ViewLimits()); }
+
+StorageCode Table::step(Cursor &cursor, bool forward, const ViewLimits &limits)
 {
+    Q_ASSERT(limits.isEmpty() || limits.key() == cursor.key);
+    const QString &where = limits.where();
     if (!m_open)
         return m_db.setError(StorageCode::FileNotOpen);
     const Cursor::Side side = forward ? cursor.forward : cursor.backward;
@@ -666,7 +670,7 @@ StorageCode Table::step(Cursor &cursor, bool forward, const QString &where, cons
     QVariantList values;
     if (side == Cursor::FromValues)
         values << cursor.values << (forward ? cursor.forwardAfter : cursor.backwardBefore);
-    values << binds;
+    values << limits.binds();
 
     Statement s = m_db.statement(sql);
     if (!s.isValid())

@@ -5,6 +5,7 @@
 #include "platform/storage/database.h"
 #include "platform/storage/record.h"
 #include "platform/storage/transaction.h"
+#include "platform/storage/viewlimits.h"
 
 #include <QHash>
 
@@ -86,7 +87,8 @@ public:
     StorageCode remove();
     void watch() { m_watchNextRead = true; }
 
-    // Reads one step in an order with an extra condition (views build on this).
+    // Reads one step in an order, within a view's limits (views and lists
+    // build on this; the limits' key is the cursor's).
     struct Cursor {
         enum Side { FromEnd, FromValues, Nothing };
         int key = -1;
@@ -96,9 +98,11 @@ public:
         qint64 forwardAfter = 0;   // rowid bound for forward reads: > (values, forwardAfter)
         qint64 backwardBefore = 0; // rowid bound for backward reads: < (values, backwardBefore)
     };
-    StorageCode step(Cursor &cursor, bool forward, const QString &where = {}, const QVariantList &binds = {});
+    StorageCode step(Cursor &cursor, bool forward);
+    StorageCode step(Cursor &cursor, bool forward, const ViewLimits &limits);
     Cursor &cursor() { return m_cursor; }
-    // The query of one step: from an end of the order or from key values, in one direction.
+    // The query of one step: from an end of the order or from key values, in
+    // one direction, with the terms of ViewLimits::where().
     QString stepSql(int key, bool fromValues, bool forward, const QString &where = {}) const;
     // Key column values of the buffer for one key (sort keys for strings).
     QVariantList keyValues(int key) const;
