@@ -67,6 +67,8 @@ private slots:
     void twoProcessesNumberingAtOnce();
     void killedDuringACascadeLeavesAllOrNothing();
     void insertFormCancelLeavesNothing();
+    void insertFormCancelSaysWhenTheDeleteFails_data();
+    void insertFormCancelSaysWhenTheDeleteFails();
     void insertFormNamesTheFirstDuplicatedKey();
     void changeFormRetryQuestion_data();
     void changeFormRetryQuestion();
@@ -474,6 +476,39 @@ void TestRecordServices::insertFormCancelLeavesNothing()
         QVERIFY(form.start());
     }
     QCOMPARE(c.table(TableId::Categories).count(), 0);
+}
+
+void TestRecordServices::insertFormCancelSaysWhenTheDeleteFails_data()
+{
+    QTest::addColumn<bool>("closedWithoutCancel");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("form closed") << true;
+}
+
+void TestRecordServices::insertFormCancelSaysWhenTheDeleteFails()
+{
+    // The record added when the form opened cannot be deleted again: the user
+    // is told, naming the table, rather than left with a blank record unseen.
+    QFETCH(bool, closedWithoutCancel);
+    TestCatalogue c;
+    c.program->request = Program::InsertRecord;
+    {
+        RecordForm form(*c.program, TableId::Categories);
+        QVERIFY(form.start());
+        QCOMPARE(c.table(TableId::Categories).count(), 1);
+        QCOMPARE(c.program->database().exec(QStringLiteral(
+                     "CREATE TRIGGER refuse BEFORE DELETE ON CRXCAT BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+                 StorageCode::NoError);
+        c.prompter.answers = {Ok};
+        if (!closedWithoutCancel)
+            form.cancel();
+    }
+    QCOMPARE(c.prompter.captions(), QStringList{QStringLiteral("Delete Operation Error")});
+    QVERIFY2(c.prompter.shown.first().text.contains(QStringLiteral("refused"))
+                 && c.prompter.shown.first().text.endsWith(QStringLiteral("from the file Categories.")),
+             qPrintable(c.prompter.shown.first().text));
+    QCOMPARE(c.program->response, int(Program::Cancelled));
+    QCOMPARE(c.table(TableId::Categories).count(), 1);
 }
 
 void TestRecordServices::insertFormNamesTheFirstDuplicatedKey()
