@@ -181,8 +181,10 @@ ListController::Read ListController::readRows(const ListPlace *from, bool forwar
         return Read::Ok;
     Table &t = m_reader.table();
     const bool several = count > 1;
+    // A hint for the reads of a page, which read the same without it; the
+    // storage layer takes both words, so nothing is refused to report.
     if (several)
-        t.sendCommand(QStringLiteral("QUICKSCAN=on"));
+        (void)t.sendCommand(QStringLiteral("QUICKSCAN=on"));
     ListPlace place;
     const ListPlace *next = from;
     Read result = Read::Ok;
@@ -202,7 +204,7 @@ ListController::Read ListController::readRows(const ListPlace *from, bool forwar
         next = &out.last().place;
     }
     if (several)
-        t.sendCommand(QStringLiteral("QUICKSCAN=off"));
+        (void)t.sendCommand(QStringLiteral("QUICKSCAN=off"));
     return result;
 }
 

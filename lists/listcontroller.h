@@ -142,7 +142,7 @@ public:
     QVariant value(int row, const QString &field) const;
     // Re-reads the highlighted record into the table's buffer (watched for
     // changes by another copy when asked), as a form needs it.
-    StorageCode rereadHighlighted(bool watch = false);
+    [[nodiscard]] StorageCode rereadHighlighted(bool watch = false);
     int thumbPosition() const { return m_thumbPosition; }
     const ThumbSampler &thumb() const { return m_thumb; }
     // Off while every row of the view is on the page.

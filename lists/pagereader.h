@@ -50,7 +50,7 @@ public:
     // forwards (the first of the view when from is null), or the last before
     // it reading backwards. NoError, RecordNotAvailable past the end of the
     // view, or the failure. `read` gets the place of the record read.
-    StorageCode step(const ListPlace *from, bool forward, ListPlace &read);
+    [[nodiscard]] StorageCode step(const ListPlace *from, bool forward, ListPlace &read);
 
 private:
     Table &m_table;

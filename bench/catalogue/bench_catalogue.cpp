@@ -52,7 +52,8 @@ QPair<double, double> readAllSeconds(const QString &path)
 {
     ScriptedPrompter prompter;
     Program program(path, prompter);
-    openTable(program, TableId::Songs);
+    if (!openTable(program, TableId::Songs))
+        return {-1, -1};
     Table &songs = program.table(TableId::Songs);
     QElapsedTimer t;
     t.start();
@@ -143,9 +144,10 @@ double upgradeSeconds(const QString &path)
 {
     {
         Database db(path);
-        if (db.connect(false) != StorageCode::NoError)
+        if (db.connect(false) != StorageCode::NoError
+            || db.exec(QStringLiteral("UPDATE cx_structure SET version=version-1 WHERE name='crxdata'"))
+                   != StorageCode::NoError)
             return -1;
-        db.exec(QStringLiteral("UPDATE cx_structure SET version=version-1 WHERE name='crxdata'"));
     }
     QElapsedTimer t;
     t.start();

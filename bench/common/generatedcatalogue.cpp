@@ -60,6 +60,8 @@ double buildCatalogue(const QString &path, qint64 count, const std::function<voi
     if (tx->commit() != StorageCode::NoError)
         return -1;
     const double seconds = t.elapsed() / 1000.0;
-    program.database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // The log copied into the file, so that every timing starts from the same
+    // state; a checkpoint held up by a reader only leaves the log longer.
+    (void)program.database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return seconds;
 }

@@ -108,8 +108,10 @@ bool measure(const QString &path, Figures &out)
     Program program(path, prompter);
     if (!openTable(program, TableId::Songs))
         return false;
-    if (const QByteArray cache = qgetenv("CANTORIX_BENCH_CACHE_KIB"); !cache.isEmpty())
-        program.database().exec(QStringLiteral("PRAGMA cache_size=-") + QString::fromLatin1(cache));
+    if (const QByteArray cache = qgetenv("CANTORIX_BENCH_CACHE_KIB"); !cache.isEmpty()
+        && program.database().exec(QStringLiteral("PRAGMA cache_size=-") + QString::fromLatin1(cache))
+               != StorageCode::NoError)
+        return false;
     Table &songs = program.table(TableId::Songs);
     bool ok = true;
     auto check = [&](bool good, const char *what) {
@@ -189,9 +191,9 @@ bool measure(const QString &path, Figures &out)
     const int artist = songs.decl().fieldIndex(QStringLiteral("Artist"));
     note(out, "thumb rebuild", median([&] {
              ListPlace place;
-             reader.step(nullptr, true, place);
+             check(reader.step(nullptr, true, place) == StorageCode::NoError, "thumb: first row");
              const QString first = songs.buffer().text(artist);
-             reader.step(nullptr, false, place);
+             check(reader.step(nullptr, false, place) == StorageCode::NoError, "thumb: last row");
              ThumbSampler thumb;
              thumb.sampleTexts(first, songs.buffer().text(artist),
                                ThumbSampler::lettersAndDigits());

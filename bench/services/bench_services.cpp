@@ -58,12 +58,14 @@ int main(int argc, char **argv)
     Table &media = program.table(TableId::Media);
     media.clear();
     media.buffer().set(QStringLiteral("MED:Media"), boxed);
-    media.add();
+    if (media.add() != StorageCode::NoError)
+        return 1;
 
     // 1. The rename through the service: the media record and every song of it, one transaction.
     media.clear();
     media.buffer().set(QStringLiteral("MED:Media"), boxed);
-    media.get(0);
+    if (media.get(0) != StorageCode::NoError)
+        return 1;
     program.remembered(TableId::Media) = media.buffer();
     media.buffer().set(QStringLiteral("MED:Media"), QStringLiteral("Vinyl Boxes"));
     const qint64 changesBefore = db.totalChanges();
@@ -93,14 +95,16 @@ int main(int argc, char **argv)
     songs.clear();
     songs.buffer().set(QStringLiteral("MUS:AlbumID"), 1);
     songs.setToKeyValues(songs.decl().keyIndex(QStringLiteral("KeyAlbumID")));
-    songs.next();
+    if (songs.next() != StorageCode::NoError)
+        return 1;
     const QString fileNumber = songs.buffer().text(QStringLiteral("MUS:FileNumber"));
     album.clear();
     album.buffer().set(QStringLiteral("ALB:AlbumID"), 1);
     album.buffer().set(QStringLiteral("ALB:Album"), songs.buffer().text(QStringLiteral("MUS:Album")));
     album.buffer().set(QStringLiteral("ALB:Artist"), songs.buffer().text(QStringLiteral("MUS:Artist")));
     album.buffer().set(QStringLiteral("ALB:FileNumber"), fileNumber);
-    album.add();
+    if (album.add() != StorageCode::NoError)
+        return 1;
     const qint64 songsBefore = scalar(db, QStringLiteral("SELECT count(*) FROM crxdata"));
     t.restart();
     if (ruleDelete(program, TableId::Album) != ServiceDone)

@@ -102,14 +102,14 @@ public:
     // Connects to an existing catalogue (FileNotFound when there is none), or
     // with create set makes the file first. Checks that an existing file is a
     // catalogue before anything is written to it.
-    StorageCode connect(bool create);
+    [[nodiscard]] StorageCode connect(bool create);
     void disconnect();
 
     // A prepared statement kept for the life of the connection; reset and
     // unbound, ready for use. Invalid (and the error set) if it cannot be prepared.
     Statement statement(const QString &sql);
     // Runs SQL without results; sets the error on failure.
-    StorageCode exec(const QString &sql);
+    [[nodiscard]] StorageCode exec(const QString &sql);
     // Rows the last insert, update or delete changed; the row number of the
     // last insert; rows changed since the connection opened.
     int changes() const;
@@ -126,7 +126,7 @@ public:
 
     // "Recover=n": the next open waits up to n seconds for a lock to clear.
     // "QUICKSCAN=on|off": accepted as a hint.
-    StorageCode sendCommand(const QString &command);
+    [[nodiscard]] StorageCode sendCommand(const QString &command);
     int openWaitMs() const { return m_openWaitMs; }
     void resetOpenWait() { m_openWaitMs = kDefaultWaitMs; }
     void setBusyWait(int ms);

@@ -33,29 +33,29 @@ public:
     // NoError, FileNotFound, TableLocked, KeysDamaged, KeysOutdated (sort keys
     // made under other collation rules, indexes intact), LayoutDiffers,
     // NotACatalogue, AccessDenied or SystemError.
-    StorageCode open();
-    StorageCode create();
+    [[nodiscard]] StorageCode open();
+    [[nodiscard]] StorageCode create();
     void close();
     bool isOpen() const { return m_open; }
     // Rewrites a table stored under an older layout in place, keeping its records.
-    StorageCode upgrade();
+    [[nodiscard]] StorageCode upgrade();
     // Recomputes every key of the table from its records, in one transaction.
-    StorageCode build();
+    [[nodiscard]] StorageCode build();
     // The same rebuild a slice at a time, so that a progress window can show it:
     // beginBuild() starts the transaction and drops the indexes; each
     // buildStep() recomputes the sort keys of up to `rows` records, and once
     // they are all done makes one index; the last step commits and sets done.
     // A failed step has rolled back. abandonBuild() rolls back a rebuild in
     // progress, leaving the table as it was.
-    StorageCode beginBuild();
-    StorageCode buildStep(int rows, bool &done);
+    [[nodiscard]] StorageCode beginBuild();
+    [[nodiscard]] StorageCode buildStep(int rows, bool &done);
     void abandonBuild();
     bool isBuilding() const { return m_build.has_value(); }
     int buildPercent() const; // 0 to 100
     // The record count the catalogue keeps, whether the table is open or not;
     // -1 when it keeps none.
     qint64 keptCount() { return storedCount(); }
-    StorageCode sendCommand(const QString &command) { return m_db.sendCommand(command); }
+    [[nodiscard]] StorageCode sendCommand(const QString &command) { return m_db.sendCommand(command); }
 
     // --- the buffer
     void clear() { m_buffer.clear(); }
@@ -66,25 +66,25 @@ public:
     void setOrder(int key);           // before the first entry (after the last, reading backwards)
     void setToKeyValues(int key);     // at the first entry >= the buffer (the last <= backwards)
     void setPhysical() { setOrder(-1); }
-    StorageCode next();
-    StorageCode previous();
-    StorageCode get(int key);         // the first entry equal to the buffer's components
+    [[nodiscard]] StorageCode next();
+    [[nodiscard]] StorageCode previous();
+    [[nodiscard]] StorageCode get(int key); // the first entry equal to the buffer's components
     // The first entry whose key components equal those of `record`, read into
     // `record`; the buffer, the current record and the order stay as they are.
     // For values a list only shows, which must not move what other windows read.
-    StorageCode lookup(int key, Record &record);
+    [[nodiscard]] StorageCode lookup(int key, Record &record);
     qint64 position() const { return m_current; } // 0 when there is no current record
-    StorageCode reget(qint64 position);
+    [[nodiscard]] StorageCode reget(qint64 position);
     // Positions the order so that next() (or previous()) reads the record at position.
-    StorageCode setToPosition(int key, qint64 position);
+    [[nodiscard]] StorageCode setToPosition(int key, qint64 position);
     qint64 count(); // kept by the catalogue, never counted: the same for 10 or 1,000,000 records
     bool isEmpty();
 
     // --- writing
-    StorageCode add();
+    [[nodiscard]] StorageCode add();
     bool isDuplicate(int key); // would the buffer duplicate another record's entry in this unique key?
-    StorageCode put();
-    StorageCode remove();
+    [[nodiscard]] StorageCode put();
+    [[nodiscard]] StorageCode remove();
     void watch() { m_watchNextRead = true; }
 
     // Reads one step in an order, within a view's limits (views and lists
@@ -98,8 +98,8 @@ public:
         qint64 forwardAfter = 0;   // rowid bound for forward reads: > (values, forwardAfter)
         qint64 backwardBefore = 0; // rowid bound for backward reads: < (values, backwardBefore)
     };
-    StorageCode step(Cursor &cursor, bool forward);
-    StorageCode step(Cursor &cursor, bool forward, const ViewLimits &limits);
+    [[nodiscard]] StorageCode step(Cursor &cursor, bool forward);
+    [[nodiscard]] StorageCode step(Cursor &cursor, bool forward, const ViewLimits &limits);
     Cursor &cursor() { return m_cursor; }
     // The query of one step: from an end of the order or from key values, in
     // one direction, with the terms of ViewLimits::where().

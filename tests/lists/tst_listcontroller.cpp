@@ -582,8 +582,8 @@ void TestListController::scrollBarOnlyWhenRowsDoNotFit()
         // all fit again once a song is deleted and the page is read anew
         Table &t = s.table(TableId::Songs);
         t.setOrder(0);
-        t.next();
-        t.remove();
+        QCOMPARE(t.next(), StorageCode::NoError);
+        QCOMPARE(t.remove(), StorageCode::NoError);
         QVERIFY(s.list->refresh());
         QVERIFY(!s.list->scrollBarVisible());
     }

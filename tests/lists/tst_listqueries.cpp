@@ -76,7 +76,7 @@ void TestListQueries::everyQuerySeeksTheKeysIndex()
     Record some(&decl), lowest(&decl), highest(&decl);
     t.setPhysical();
     for (int i = 0; i < 4; ++i)
-        t.next();
+        QCOMPARE(t.next(), StorageCode::NoError);
     some = t.buffer();
     for (int f = 0; f < decl.fields.size(); ++f) {
         lowest.clearToLowest(f);

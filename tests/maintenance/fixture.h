@@ -19,7 +19,7 @@ struct MaintenanceCatalogue {
     MaintenanceCatalogue()
     {
         for (cx::TableId id : cx::allTables())
-            cx::openTable(*program, id);
+            QVERIFY(cx::openTable(*program, id));
         for (cx::TableId id : cx::allTables())
             cx::closeTable(*program, id);
     }

@@ -153,6 +153,7 @@ private slots:
     void frameEndStopsTheUpgrade();
     void aboutBoxOpensCompileInformation();
     void cutMediaNameIsMadeWholeAtStart();
+    void mediaListRefusedAtStartIsFilledAtTheNext();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -620,6 +621,30 @@ void TestStartup::cutMediaNameIsMadeWholeAtStart()
     Run again;
     QVERIFY(again.started);
     QVERIFY(again.prompter.shown.isEmpty());
+}
+
+// The media list is filled all or none: a commit the engine refuses (after
+// every add went through) leaves it empty, with nothing of it kept in memory,
+// and the next start fills it.
+void TestStartup::mediaListRefusedAtStartIsFilledAtTheNext()
+{
+    {
+        ScriptedPrompter prompter;
+        Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
+        TableUse use(program, {TableId::Media});
+        QVERIFY(use.ok());
+        Table &media = program.table(TableId::Media);
+        media.clear();
+        program.database().failNextCommit(10 /* an I/O error */);
+        fillStandardMedia(program);
+        QVERIFY(!program.database().inTransaction());
+        QVERIFY(media.isEmpty());
+        QCOMPARE(media.position(), 0);
+        QCOMPARE(media.buffer().text(QStringLiteral("MED:Media")), QString());
+    }
+    Run run;
+    QVERIFY(run.started);
+    QCOMPARE(run.count(TableId::Media), 12);
 }
 
 QTEST_MAIN(TestStartup)

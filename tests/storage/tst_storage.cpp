@@ -194,8 +194,8 @@ void TestStorage::duplicatesKeepInsertionOrder()
     }
     // delete the middle one and add another: it goes after the existing equal entries
     c.table.setOrder(ByName);
-    c.table.next();
-    c.table.next();
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
     QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
     c.table.clear();
     c.table.buffer().setText(Name, QStringLiteral("Same"));
@@ -424,7 +424,7 @@ void TestStorage::getPositionRegetAndCount()
     // after a get, next and previous continue in the key's order
     c.table.clear();
     c.table.buffer().setNumber(Num, 20);
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE_EQ(c.table.previous(), StorageCode::NoError);
     QCOMPARE(c.table.buffer().text(Name), QStringLiteral("x"));
 }
@@ -462,13 +462,13 @@ void TestStorage::putAndDelete()
     c.add(QStringLiteral("change"), {}, 0, 2);
     c.table.clear();
     c.table.buffer().setNumber(Num, 2);
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     c.table.buffer().setText(Name, QStringLiteral("changed"));
     c.table.buffer().setMemo(0, QStringLiteral("  memo keeps its spaces  "));
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
     c.table.clear();
     c.table.buffer().setNumber(Num, 2);
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE(c.table.buffer().text(Name), QStringLiteral("changed"));
     QCOMPARE(c.table.buffer().memo(0), QStringLiteral("  memo keeps its spaces  "));
     QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
@@ -749,7 +749,7 @@ void TestStorage::changeDetectionAcrossProcesses()
     c.table.clear();
     c.table.buffer().setNumber(Num, 1);
     c.table.watch();
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE(c.table.buffer().number(Score), 7);
     c.table.buffer().setText(Name, QStringLiteral("mine"));
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
@@ -771,7 +771,7 @@ void TestStorage::killedWriterLeavesCatalogueConsistent()
         QCOMPARE_EQ(t.create(), StorageCode::NoError);
         QCOMPARE_EQ(t.open(), StorageCode::NoError);
         t.buffer().setText(Name, QStringLiteral("committed"));
-        t.add();
+        QCOMPARE_EQ(t.add(), StorageCode::NoError);
     }
     QProcess peer;
     peer.start(QStringLiteral(STORAGE_PEER),
@@ -1025,7 +1025,7 @@ void TestStorage::putWritesOnlyWhatChanged()
     QCOMPARE(c.read(ByName), QStringList{QStringLiteral("after")}); // its key follows
     // a write of an unchanged record still counts as a change for other copies
     c.table.watch();
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
 }
@@ -1035,7 +1035,7 @@ void TestStorage::countIsKeptByEveryWriter()
     Catalogue c;
     for (int i = 1; i <= 3; ++i)
         c.add(QStringLiteral("n%1").arg(i), {}, 0, i);
-    c.table.remove();
+    QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
     QCOMPARE(c.table.count(), 2);
     // another copy (here writing plain SQL, as the sqlite3 shell would) is counted too
     QProcess other;

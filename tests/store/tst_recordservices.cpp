@@ -572,7 +572,7 @@ void TestRecordServices::changeFormUnchangedWritesNothing()
     RecordForm form(*c.program, TableId::Media);
     QVERIFY(form.start());
     // another copy changes it; an unchanged OK must not touch the record at all
-    c.program->database().exec(QStringLiteral("UPDATE crxmedia SET ver=ver+1"));
+    QCOMPARE(c.program->database().exec(QStringLiteral("UPDATE crxmedia SET ver=ver+1")), StorageCode::NoError);
     QCOMPARE(form.ok(), RecordForm::OkResult::Close);
     QCOMPARE(c.program->response, int(Program::Completed));
     QVERIFY(c.prompter.shown.isEmpty());
@@ -665,7 +665,7 @@ void TestRecordServices::retryAfterARolledBackChange()
                  StorageCode::NoError);
     c.prompter.onShow = [&](const Message &m) {
         if (m.caption == QLatin1String("Record Update Error"))
-            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected"));
+            QCOMPARE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected")), StorageCode::NoError);
     };
     c.prompter.answers = {Ok, retry};
     QCOMPARE(form.ok(), RecordForm::OkResult::Close);
