@@ -47,7 +47,11 @@ public:
         return false;
     }
     // Rolled back before any message is shown: no copy waits on our lock while it is up.
-    void rollback() { m_tx->rollback(); }
+    void rollback()
+    {
+        if (m_tx)
+            m_tx->rollback();
+    }
     // Commits; a refused commit rolls back and shows `failure` for the table.
     bool commit(MessageId failure)
     {
