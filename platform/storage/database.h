@@ -22,8 +22,9 @@ class Database;
 // connection's cache; this object only uses it, and cannot be copied, so that
 // one statement is never stepped from two places. When it goes out of scope it
 // resets the statement and clears its bindings: a read left unfinished would
-// otherwise keep the engine's read snapshot open (blocking the log's checkpoint
-// and, inside a write, holding stale values) until the statement is next used.
+// otherwise keep the connection's read snapshot open until the statement is
+// next used, so that every later read of this copy saw the catalogue as it was
+// then, and the log could not be checkpointed.
 class Statement
 {
 public:
