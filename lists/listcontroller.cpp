@@ -4,8 +4,6 @@
 #include "store/program.h"
 #include "store/standardmessage.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -53,22 +51,12 @@ private:
 
 void ListController::beginRead()
 {
-    // Inside another's transaction the reads are already in one.
-    Database &db = m_program.database();
-    if (!db.isConnected() || !sqlite3_get_autocommit(db.handle()))
-        return;
-    m_reading = db.exec(QStringLiteral("BEGIN DEFERRED")) == StorageCode::NoError;
+    // Inside another's transaction the read transaction does nothing: those
+    // reads are already in one.
+    m_read.emplace(m_program.database());
 }
 
-void ListController::endRead()
-{
-    if (!m_reading)
-        return;
-    m_reading = false;
-    // A read transaction has nothing to keep or lose.
-    if (m_program.database().exec(QStringLiteral("COMMIT")) != StorageCode::NoError)
-        m_program.database().exec(QStringLiteral("ROLLBACK"));
-}
+void ListController::endRead() { m_read.reset(); }
 
 ListController::ListController(Program &program, TableId table, const QList<ListOrder> &orders,
                                const QList<ListField> &fields, QObject *parent)
@@ -193,8 +181,10 @@ ListController::Read ListController::readRows(const ListPlace *from, bool forwar
         return Read::Ok;
     Table &t = m_reader.table();
     const bool several = count > 1;
+    // A hint for the reads of a page, which read the same without it; the
+    // storage layer takes both words, so nothing is refused to report.
     if (several)
-        t.sendCommand(QStringLiteral("QUICKSCAN=on"));
+        (void)t.sendCommand(QStringLiteral("QUICKSCAN=on"));
     ListPlace place;
     const ListPlace *next = from;
     Read result = Read::Ok;
@@ -214,7 +204,7 @@ ListController::Read ListController::readRows(const ListPlace *from, bool forwar
         next = &out.last().place;
     }
     if (several)
-        t.sendCommand(QStringLiteral("QUICKSCAN=off"));
+        (void)t.sendCommand(QStringLiteral("QUICKSCAN=off"));
     return result;
 }
 

@@ -17,6 +17,7 @@
 // the range and the condition of the current order.
 #include "lists/pagereader.h"
 #include "lists/thumbsampler.h"
+#include "platform/storage/transaction.h"
 #include "store/tables.h"
 
 #include <QObject>
@@ -141,7 +142,7 @@ public:
     QVariant value(int row, const QString &field) const;
     // Re-reads the highlighted record into the table's buffer (watched for
     // changes by another copy when asked), as a form needs it.
-    StorageCode rereadHighlighted(bool watch = false);
+    [[nodiscard]] StorageCode rereadHighlighted(bool watch = false);
     int thumbPosition() const { return m_thumbPosition; }
     const ThumbSampler &thumb() const { return m_thumb; }
     // Off while every row of the view is on the page.
@@ -213,7 +214,7 @@ private:
     bool m_viewFresh = true;                // no read yet since the view was set
     bool m_failed = false;
     int m_busy = 0;
-    bool m_reading = false; // a read transaction of ours is open
+    std::optional<ReadTransaction> m_read; // the read transaction of the move under way
 
     ThumbSampler m_thumb;
     int m_thumbPosition = 1;

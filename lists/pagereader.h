@@ -8,10 +8,9 @@
 // Why not View: a list must resume next to any row it still shows (the first
 // row for reading up, the last for reading down, a remembered row after a
 // reload), and View keeps one private cursor that can only be put at an end
-// or at key values. The range and the condition are written exactly as View
-// writes them, so the engine plans the same seeks.
+// or at key values. The range and the condition are View's own ViewLimits,
+// so the engine plans the same seeks.
 #include "platform/storage/table.h"
-#include "platform/storage/view.h"
 
 namespace cx
 {
@@ -28,38 +27,34 @@ struct ListPlace {
 class PageReader
 {
 public:
-    explicit PageReader(Table &table) : m_table(table) {}
+    explicit PageReader(Table &table) : m_table(table), m_limits(table.decl(), 0) {}
 
     Table &table() const { return m_table; }
-    void setKey(int key);
-    int key() const { return m_key; }
+    void setKey(int key) { m_limits.setKey(key); }
+    int key() const { return m_limits.key(); }
 
     // Entries whose first `components` key values lie between low's and
     // high's (key values as Table::keyValuesOf gives them).
-    void setRange(int components, const QVariantList &low, const QVariantList &high);
-    void clearRange();
-    int rangeComponents() const { return m_rangeComponents; }
-    const QVariantList &rangeLow() const { return m_low; }
-    void setCondition(const ViewCondition &condition);
-    const ViewCondition &condition() const { return m_condition; }
-    bool isLimited() const { return m_rangeComponents > 0 || !m_condition.isEmpty(); }
+    void setRange(int components, const QVariantList &low, const QVariantList &high)
+    {
+        m_limits.setRange(components, low, high);
+    }
+    void clearRange() { m_limits.clearRange(); }
+    int rangeComponents() const { return m_limits.rangeComponents(); }
+    const QVariantList &rangeLow() const { return m_limits.rangeLow(); }
+    void setCondition(const ViewCondition &condition) { m_limits.setCondition(condition); }
+    const ViewCondition &condition() const { return m_limits.condition(); }
+    bool isLimited() const { return !m_limits.isEmpty(); }
 
     // One record into the table's buffer: the first after `from` reading
     // forwards (the first of the view when from is null), or the last before
     // it reading backwards. NoError, RecordNotAvailable past the end of the
     // view, or the failure. `read` gets the place of the record read.
-    StorageCode step(const ListPlace *from, bool forward, ListPlace &read);
+    [[nodiscard]] StorageCode step(const ListPlace *from, bool forward, ListPlace &read);
 
 private:
-    void rebuildWhere();
-
     Table &m_table;
-    int m_key = 0;
-    int m_rangeComponents = 0;
-    QVariantList m_low, m_high;
-    ViewCondition m_condition;
-    QString m_where;
-    QVariantList m_binds;
+    ViewLimits m_limits;
 };
 
 } // namespace cx

@@ -42,6 +42,6 @@ constexpr qint64 kRebuildProgressRecords = 100000;
 // Rebuilds the table's keys, in a modal progress window over parent when the
 // table keeps more than `progressAbove` records. The window has no Cancel: the
 // table cannot be used until its keys are remade.
-StorageCode rebuildKeysWithProgress(Table &table, QWidget *parent, qint64 progressAbove = kRebuildProgressRecords);
+[[nodiscard]] StorageCode rebuildKeysWithProgress(Table &table, QWidget *parent, qint64 progressAbove = kRebuildProgressRecords);
 
 } // namespace cx

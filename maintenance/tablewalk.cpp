@@ -1,5 +1,6 @@
 #include "maintenance/tablewalk.h"
 
+#include "platform/storage/transaction.h"
 #include "store/opentable.h"
 #include "store/program.h"
 
@@ -56,35 +57,38 @@ bool TableWalk::tick()
 {
     if (m_ended)
         return false;
-    Database &db = m_program.database();
     bool more = true;
-    if (db.begin() != StorageCode::NoError) {
-        fail(MessageId::TransactionError, walked().label(), QStringLiteral("Update"));
-        more = false;
-    }
-    for (int i = 0; more && i < m_rowsPerTick; ++i) {
-        const StorageCode code = walked().step(m_cursor, true);
-        if (code == StorageCode::RecordNotAvailable) {
+    {
+        WriteTransaction tx(m_program.database());
+        if (tx.begun() != StorageCode::NoError) {
+            fail(MessageId::TransactionError, walked().label(), QStringLiteral("Update"));
             more = false;
-            break;
         }
-        if (code != StorageCode::NoError) {
-            fail(MessageId::RecordRetrievalError, walked().label());
-            more = false;
-            break;
+        for (int i = 0; more && i < m_rowsPerTick; ++i) {
+            const StorageCode code = walked().step(m_cursor, true);
+            if (code == StorageCode::RecordNotAvailable) {
+                more = false;
+                break;
+            }
+            if (code != StorageCode::NoError) {
+                fail(MessageId::RecordRetrievalError, walked().label());
+                more = false;
+                break;
+            }
+            ++m_done;
+            m_position = walked().position();
+            if (handle() == Row::Stop)
+                more = false;
         }
-        ++m_done;
-        m_position = walked().position();
-        if (handle() == Row::Stop)
+        // What the tick did before a failure is kept; a refused commit keeps
+        // nothing of the tick (rolled back as tx goes), and the walk stops.
+        if (tx.isOpen() && tx.commit() != StorageCode::NoError) {
+            if (!m_failure)
+                fail(MessageId::ProcessError, walked().label(), QStringLiteral("Put"));
             more = false;
+        }
     }
-    if (db.inTransaction() && db.commit() != StorageCode::NoError) {
-        // Nothing of this tick was kept.
-        if (!m_failure)
-            fail(MessageId::ProcessError, walked().label(), QStringLiteral("Put"));
-        db.rollback();
-        more = false;
-    }
+    // The transaction has ended: no lock is held while a message is up.
     reportFailure();
     if (!more)
         m_ended = true;

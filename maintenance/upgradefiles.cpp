@@ -1,5 +1,6 @@
 #include "maintenance/upgradefiles.h"
 
+#include "platform/storage/transaction.h"
 #include "store/program.h"
 
 namespace cx {
@@ -12,7 +13,6 @@ const char *const fieldMap[][2] = {
     {"M1:FileNumber", "MUS:FileNumber"}, {"M1:ReleaseDate", "MUS:ReleaseDate"},
     {"M1:Notes", "MUS:Notes"},
 };
-const QString savepoint = QStringLiteral("upgrade_row");
 } // namespace
 
 UpgradeFiles::UpgradeFiles(Program &program)
@@ -34,25 +34,18 @@ TableWalk::Row UpgradeFiles::handle()
     for (const auto &pair : fieldMap)
         songs.buffer().set(QString::fromLatin1(pair[1]), old.get(QString::fromLatin1(pair[0])));
 
-    Database &db = program().database();
-    if (db.exec(QStringLiteral("SAVEPOINT ") + savepoint) != StorageCode::NoError)
+    // The row's add and delete are kept together or not at all; a failure
+    // is recorded (with its error) before the savepoint rolls back as it goes.
+    Savepoint row(program().database());
+    if (row.begun() != StorageCode::NoError)
         return fail(MessageId::ProcessError, songs.label(), QStringLiteral("Put"));
     if (songs.add() != StorageCode::NoError)
-        return undoRow(fail(MessageId::ProcessError, songs.label(), QStringLiteral("Put")));
+        return fail(MessageId::ProcessError, songs.label(), QStringLiteral("Put"));
     if (walked().remove() != StorageCode::NoError)
-        return undoRow(fail(MessageId::ProcessError, walked().label(), QStringLiteral("Delete")));
-    db.exec(QStringLiteral("RELEASE ") + savepoint);
+        return fail(MessageId::ProcessError, walked().label(), QStringLiteral("Delete"));
+    if (row.commit() != StorageCode::NoError)
+        return fail(MessageId::ProcessError, walked().label(), QStringLiteral("Delete"));
     return Row::Next;
-}
-
-TableWalk::Row UpgradeFiles::undoRow(Row result)
-{
-    // The failure has been recorded with its error; the undo's own outcome
-    // does not change what is reported.
-    Database &db = program().database();
-    db.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
-    db.exec(QStringLiteral("RELEASE ") + savepoint);
-    return result;
 }
 
 } // namespace cx

@@ -21,9 +21,6 @@ public:
 protected:
     bool prepare() override; // an empty old table: nothing to do, no window
     Row handle() override;
-
-private:
-    Row undoRow(Row result);
 };
 
 } // namespace cx

@@ -151,8 +151,10 @@ void BrowseLookupController::close()
 {
     if (m_finished)
         return;
+    // The buffer keeps the list's place; a cancelled choice is not taken from
+    // it (callers look only for Completed), so a failed read needs no message.
     if (hasRecords())
-        m_list->rereadHighlighted();
+        (void)m_list->rereadHighlighted();
     finish(Program::Cancelled);
 }
 

@@ -97,8 +97,10 @@ void PickList::choose()
 
 void PickList::dismiss()
 {
+    // The buffer keeps the list's place; a cancelled choice is not taken from
+    // it (callers look only for Completed), so a failed read needs no message.
     if (!m_controller->isEmpty())
-        m_controller->rereadHighlighted();
+        (void)m_controller->rereadHighlighted();
     finish(Program::Cancelled);
 }
 

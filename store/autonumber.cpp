@@ -1,7 +1,10 @@
 #include "store/autonumber.h"
 
+#include "platform/storage/transaction.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
+
+#include <optional>
 
 namespace cx {
 
@@ -94,14 +97,17 @@ bool addWithNextNumber(Program &program, TableId id)
             // Reading the highest number and adding the next one in one write
             // transaction keeps another copy from taking it in between; when a
             // caller's transaction is already open, that one serves.
-            const bool own = !db.inTransaction();
-            if (own && db.begin() != StorageCode::NoError)
-                continue;
+            std::optional<WriteTransaction> own;
+            if (!db.inWriteTransaction()) {
+                own.emplace(db);
+                if (own->begun() != StorageCode::NoError)
+                    continue;
+            }
             qint64 number = 0, track = 0;
             if (field >= 0 && (number = nextNumber(program, id, prepared)) == 0) {
                 program.savedError = db.error();
                 if (own)
-                    db.rollback();
+                    own->rollback();
                 t.buffer() = prepared;
                 standardMessage(program, MessageId::RecordRetrievalError, t.label());
                 return false;
@@ -113,10 +119,9 @@ bool addWithNextNumber(Program &program, TableId id)
                 t.buffer().setNumber(field, number);
             if (id == TableId::Songs)
                 t.buffer().set(QStringLiteral("TrackNumber"), track);
-            if (t.add() == StorageCode::NoError && (!own || db.commit() == StorageCode::NoError))
+            if (t.add() == StorageCode::NoError && (!own || own->commit() == StorageCode::NoError))
                 return true;
-            if (own)
-                db.rollback();
+            // A failed add or commit: the attempt is rolled back as `own` goes.
         }
         // Three adds in a row failed: usually other copies taking the numbers.
         if (standardMessage(program, MessageId::AutoNumberFailed) != Retry) {

@@ -34,6 +34,6 @@ constexpr int kNewNumberAttempts = 3;
 // Adds the buffer of `table` as a new record with the next number (and, for a
 // song, the next track of its album). false when the user gave up or a read
 // failed (the message has been shown); the buffer then holds the prepared record.
-bool addWithNextNumber(Program &program, TableId table);
+[[nodiscard]] bool addWithNextNumber(Program &program, TableId table);
 
 } // namespace cx

@@ -45,8 +45,9 @@ bool openTable(Program &program, TableId id)
     StorageCode code = table.open();
     if (code == StorageCode::TableLocked) {
         // Left locked by a transaction that never finished: wait for the
-        // engine to recover it and try once more.
-        table.sendCommand(QStringLiteral("Recover=10"));
+        // engine to recover it and try once more. The command is well formed,
+        // so it is never refused; the open after it says how it went.
+        (void)table.sendCommand(QStringLiteral("Recover=10"));
         code = table.open();
     }
     if (code == StorageCode::NoError)

@@ -11,10 +11,10 @@ namespace cx {
 class Program;
 
 // true when the table is open (its use count raised); false when the program halted.
-bool openTable(Program &program, TableId id);
+[[nodiscard]] bool openTable(Program &program, TableId id);
 void closeTable(Program &program, TableId id);
 // Makes a new empty table and opens it; false when the program halted.
-bool createTable(Program &program, TableId id);
+[[nodiscard]] bool createTable(Program &program, TableId id);
 
 // Opens several tables for a window; closes what it opened if one fails.
 class TableUse

@@ -43,7 +43,7 @@ public:
     // the progress window for a large table; without one the rebuild runs at
     // once. Returns the rebuild's result.
     std::function<StorageCode(Table &)> keyRebuilder;
-    StorageCode rebuildKeys(Table &table) { return keyRebuilder ? keyRebuilder(table) : table.build(); }
+    [[nodiscard]] StorageCode rebuildKeys(Table &table) { return keyRebuilder ? keyRebuilder(table) : table.build(); }
 
     // The error a record service keeps until its message is shown.
     std::optional<StorageError> savedError;

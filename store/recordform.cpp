@@ -128,10 +128,19 @@ RecordForm::OkResult RecordForm::changeOk()
 void RecordForm::cancel()
 {
     if (m_added) {
-        // The record added when the form opened must not stay behind.
+        // The record added when the form opened must not stay behind. When it
+        // does (the delete failed), the user is told, naming the table: a
+        // blank numbered record left unseen would turn up in every list.
         Table &table = m_program.table(m_table);
-        if (table.reget(m_added) == StorageCode::NoError)
-            table.remove();
+        StorageCode code = table.reget(m_added);
+        if (code == StorageCode::NoError)
+            code = table.remove();
+        // Not found: another copy has deleted it already, and nothing stays.
+        if (code != StorageCode::NoError && code != StorageCode::RecordNotFound
+            && code != StorageCode::RecordNotAvailable) {
+            m_program.savedError = table.error();
+            standardMessage(m_program, MessageId::DeleteError, table.label());
+        }
         m_added = 0;
     }
     end(Program::Cancelled);

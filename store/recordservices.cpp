@@ -1,6 +1,7 @@
 #include "store/recordservices.h"
 
 #include "platform/storage/sortkey.h"
+#include "platform/storage/transaction.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
@@ -33,6 +34,31 @@ class Service
 {
 public:
     Service(Program &program, TableId table) : m_program(program), m_id(table), m_table(program.table(table)) {}
+
+    // The service's one write transaction over every table it touches. A
+    // failure shows "Transaction Error" for `operation` and returns false.
+    bool begin(const QString &operation)
+    {
+        m_tx.emplace(m_program.database());
+        if (m_tx->begun() == StorageCode::NoError)
+            return true;
+        m_program.savedError = m_program.database().error();
+        standardMessage(m_program, MessageId::TransactionError, m_table.label(), operation);
+        return false;
+    }
+    // Rolled back before any message is shown: no copy waits on our lock while it is up.
+    void rollback()
+    {
+        if (m_tx)
+            m_tx->rollback();
+    }
+    // Commits; a refused commit rolls back and shows `failure` for the table.
+    bool commit(MessageId failure)
+    {
+        if (m_tx->commit() == StorageCode::NoError)
+            return true;
+        return failed(failure, m_table.label());
+    }
 
     Table &child(TableId id) { return m_program.table(id); }
 
@@ -76,7 +102,7 @@ public:
         if (code != StorageCode::NoError)
             return failed(MessageId::RecordRetrievalError, child(link.child).label());
         // Roll back before the message: no copy waits on our lock while it is shown.
-        m_program.database().rollback();
+        rollback();
         standardMessage(m_program, MessageId::DeleteRestricted, child(link.child).label());
         return false;
     }
@@ -117,7 +143,7 @@ public:
     bool failed(MessageId id, const QString &text1, const QString &text2 = {})
     {
         m_program.savedError = m_program.database().error();
-        m_program.database().rollback();
+        rollback();
         standardMessage(m_program, id, text1, text2);
         return false;
     }
@@ -125,6 +151,7 @@ public:
     Program &m_program;
     TableId m_id;
     Table &m_table;
+    std::optional<WriteTransaction> m_tx;
 };
 
 QList<TableId> deleteTables(TableId id)
@@ -198,13 +225,8 @@ ServiceResult ruleDelete(Program &program, TableId id)
     Table &table = s.m_table;
     const qint64 position = table.position();
     ExtraTables extra(program, deleteTables(id));
-    if (!extra.ok())
+    if (!extra.ok() || !s.begin(QStringLiteral("Delete")))
         return ServiceFailed;
-    if (program.database().begin() != StorageCode::NoError) {
-        program.savedError = program.database().error();
-        standardMessage(program, MessageId::TransactionError, table.label(), QStringLiteral("Delete"));
-        return ServiceFailed;
-    }
     if (table.reget(position) != StorageCode::NoError) {
         s.failed(MessageId::RecordRetrievalError, table.label());
         return ServiceFailed;
@@ -245,18 +267,14 @@ ServiceResult ruleDelete(Program &program, TableId id)
         break;
     }
     if (!allowed) {
-        program.database().rollback();
+        s.rollback();
         return ServiceFailed;
     }
     if (table.reget(position) != StorageCode::NoError || table.remove() != StorageCode::NoError) {
         s.failed(MessageId::DeleteError, table.label());
         return ServiceFailed;
     }
-    if (program.database().commit() != StorageCode::NoError) {
-        s.failed(MessageId::DeleteError, table.label());
-        return ServiceFailed;
-    }
-    return ServiceDone;
+    return s.commit(MessageId::DeleteError) ? ServiceDone : ServiceFailed;
 }
 
 ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
@@ -264,18 +282,13 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
     Service s(program, id);
     Table &table = s.m_table;
     ExtraTables extra(program, updateTables(id));
-    if (!extra.ok())
+    if (!extra.ok() || !s.begin(QStringLiteral("Update")))
         return ServiceFailed;
-    if (program.database().begin() != StorageCode::NoError) {
-        program.savedError = program.database().error();
-        standardMessage(program, MessageId::TransactionError, table.label(), QStringLiteral("Update"));
-        return ServiceFailed;
-    }
     const qint64 position = table.position();
     const StorageCode written = table.put();
     if (written == StorageCode::ChangedByOther) {
         program.savedError = program.database().error();
-        program.database().rollback();
+        s.rollback();
         if (fromForm)
             standardMessage(program, MessageId::ChangedRecordShown);
         else
@@ -306,7 +319,7 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
             const Link albums{TableId::Album, "KeyCategory", "CategoryID"};
             const StorageCode used = s.seek(albums, old("CategoryID"));
             if (used == StorageCode::NoError) {
-                program.database().rollback();
+                s.rollback();
                 standardMessage(program, MessageId::UpdateRestricted, s.child(TableId::Album).label());
                 table.buffer().set(QStringLiteral("CategoryID"), old("CategoryID"));
                 return ServiceFailed;
@@ -333,11 +346,7 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
     }
     if (!ok)
         return ServiceFailed;
-    if (program.database().commit() != StorageCode::NoError) {
-        s.failed(MessageId::UpdateError, table.label());
-        return ServiceFailed;
-    }
-    return ServiceDone;
+    return s.commit(MessageId::UpdateError) ? ServiceDone : ServiceFailed;
 }
 
 } // namespace cx

@@ -19,8 +19,8 @@ enum ServiceResult {
 // message for a record changed by another copy ("Record Was Not Updated" from a
 // form, "Update Operation Error" otherwise). Link values that changed against
 // Program::remembered(table) are followed into the child tables.
-ServiceResult ruleUpdate(Program &program, TableId table, bool fromForm = true);
+[[nodiscard]] ServiceResult ruleUpdate(Program &program, TableId table, bool fromForm = true);
 // Deletes the current record of `table` with its restricts and cascades.
-ServiceResult ruleDelete(Program &program, TableId table);
+[[nodiscard]] ServiceResult ruleDelete(Program &program, TableId table);
 
 } // namespace cx

@@ -1,6 +1,7 @@
 #include "store/standardmedia.h"
 
 #include "platform/storage/sortkey.h"
+#include "platform/storage/transaction.h"
 #include "store/program.h"
 
 namespace cx {
@@ -88,23 +89,19 @@ void fillStandardMedia(Program &program)
     Table &media = program.table(TableId::Media);
     if (!media.isEmpty())
         return;
-    Database &db = program.database();
-    if (db.begin() != StorageCode::NoError)
+    // All or none; whatever fails (the lock, an add, the commit) leaves the
+    // list empty, and the next start fills it.
+    WriteTransaction tx(program.database());
+    if (tx.begun() != StorageCode::NoError || !media.isEmpty())
         return;
-    if (!media.isEmpty()) {
-        db.rollback();
-        return;
-    }
     for (const QString &name : standardMedia()) {
         media.clear();
         media.buffer().set(mediaField(), name);
-        if (media.add() != StorageCode::NoError) {
-            db.rollback();
+        if (media.add() != StorageCode::NoError)
             return;
-        }
     }
-    if (db.commit() != StorageCode::NoError)
-        db.rollback();
+    if (tx.commit() != StorageCode::NoError)
+        tx.rollback();
 }
 
 void restoreCutMediaNames(Program &program)
@@ -114,18 +111,20 @@ void restoreCutMediaNames(Program &program)
     Table &media = program.table(TableId::Media);
     if (!hasMedia(media, cut) || media.buffer().text(mediaField()) != cut || hasMedia(media, whole))
         return;
-    Database &db = program.database();
-    if (db.begin() != StorageCode::NoError)
-        return; // another copy is writing: the next start mends it
+    // All or nothing: anything that fails rolls back as tx goes, and the next
+    // start tries again (another copy writing now is the usual reason).
+    WriteTransaction tx(program.database());
+    if (tx.begun() != StorageCode::NoError)
+        return;
     bool done = hasMedia(media, cut);
     if (done) {
         media.buffer().setText(0, whole);
         done = media.put() == StorageCode::NoError;
     }
     done = done && renameInSongs(program.table(TableId::Songs), cut, whole)
-           && renameInAlbums(program.table(TableId::Album), cut, whole) && db.commit() == StorageCode::NoError;
+           && renameInAlbums(program.table(TableId::Album), cut, whole) && tx.commit() == StorageCode::NoError;
     if (!done)
-        db.rollback(); // all or nothing; tried again at the next start
+        tx.rollback();
 }
 
 } // namespace cx

@@ -32,8 +32,6 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 using namespace cx;
@@ -54,7 +52,8 @@ QPair<double, double> readAllSeconds(const QString &path)
 {
     ScriptedPrompter prompter;
     Program program(path, prompter);
-    openTable(program, TableId::Songs);
+    if (!openTable(program, TableId::Songs))
+        return {-1, -1};
     Table &songs = program.table(TableId::Songs);
     QElapsedTimer t;
     t.start();
@@ -68,7 +67,7 @@ QPair<double, double> readAllSeconds(const QString &path)
                                                + schema::dataColumns(songs.decl()).join(QLatin1Char(','))
                                                + QStringLiteral(" FROM crxdata ORDER BY k_Artist, k_Title, rowid"));
     qint64 m = 0;
-    while (s.step() == 100) {
+    while (s.next()) {
         s.text(2);
         ++m;
     }
@@ -120,11 +119,8 @@ double quickCheckSeconds(const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    if (openConnection(path, ConnectionMode::ReadOnly, &db) != SQLITE_OK)
+    if (!IntegrityCheck::quickCheck(path))
         return -1;
-    sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
     return t.elapsed() / 1000.0;
 }
 
@@ -148,9 +144,10 @@ double upgradeSeconds(const QString &path)
 {
     {
         Database db(path);
-        if (db.connect(false) != StorageCode::NoError)
+        if (db.connect(false) != StorageCode::NoError
+            || db.exec(QStringLiteral("UPDATE cx_structure SET version=version-1 WHERE name='crxdata'"))
+                   != StorageCode::NoError)
             return -1;
-        db.exec(QStringLiteral("UPDATE cx_structure SET version=version-1 WHERE name='crxdata'"));
     }
     QElapsedTimer t;
     t.start();

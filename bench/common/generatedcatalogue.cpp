@@ -39,7 +39,9 @@ double buildCatalogue(const QString &path, qint64 count, const std::function<voi
     SongGenerator gen;
     QElapsedTimer t;
     t.start();
-    program.database().begin();
+    // Committed every 50,000 songs: one transaction for all of them would keep
+    // a log as large as the catalogue.
+    std::optional<WriteTransaction> tx(std::in_place, program.database());
     for (qint64 i = 0; i < count; ++i) {
         GeneratedSong song = gen.next();
         if (adjust)
@@ -50,12 +52,16 @@ double buildCatalogue(const QString &path, qint64 count, const std::function<voi
             return -1;
         }
         if ((i + 1) % 50000 == 0) {
-            program.database().commit();
-            program.database().begin();
+            if (tx->commit() != StorageCode::NoError)
+                return -1;
+            tx.emplace(program.database());
         }
     }
-    program.database().commit();
+    if (tx->commit() != StorageCode::NoError)
+        return -1;
     const double seconds = t.elapsed() / 1000.0;
-    program.database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // The log copied into the file, so that every timing starts from the same
+    // state; a checkpoint held up by a reader only leaves the log longer.
+    (void)program.database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return seconds;
 }

@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +91,7 @@ double heapKiB()
 
 double engineKiB()
 {
-    return sqlite3_memory_used() / 1024.0;
+    return engineMemoryInUse() / 1024.0;
 }
 
 void note(Figures &f, const char *name, double ms)
@@ -109,8 +108,10 @@ bool measure(const QString &path, Figures &out)
     Program program(path, prompter);
     if (!openTable(program, TableId::Songs))
         return false;
-    if (const QByteArray cache = qgetenv("CANTORIX_BENCH_CACHE_KIB"); !cache.isEmpty())
-        program.database().exec(QStringLiteral("PRAGMA cache_size=-") + QString::fromLatin1(cache));
+    if (const QByteArray cache = qgetenv("CANTORIX_BENCH_CACHE_KIB"); !cache.isEmpty()
+        && program.database().exec(QStringLiteral("PRAGMA cache_size=-") + QString::fromLatin1(cache))
+               != StorageCode::NoError)
+        return false;
     Table &songs = program.table(TableId::Songs);
     bool ok = true;
     auto check = [&](bool good, const char *what) {
@@ -190,9 +191,9 @@ bool measure(const QString &path, Figures &out)
     const int artist = songs.decl().fieldIndex(QStringLiteral("Artist"));
     note(out, "thumb rebuild", median([&] {
              ListPlace place;
-             reader.step(nullptr, true, place);
+             check(reader.step(nullptr, true, place) == StorageCode::NoError, "thumb: first row");
              const QString first = songs.buffer().text(artist);
-             reader.step(nullptr, false, place);
+             check(reader.step(nullptr, false, place) == StorageCode::NoError, "thumb: last row");
              ThumbSampler thumb;
              thumb.sampleTexts(first, songs.buffer().text(artist),
                                ThumbSampler::lettersAndDigits());

@@ -17,8 +17,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 using namespace cx;
@@ -29,7 +27,7 @@ const QString boxed = QStringLiteral("Vinyl Box");
 qint64 scalar(Database &db, const QString &sql)
 {
     Statement s = db.statement(sql);
-    const qint64 v = s.step() == SQLITE_ROW ? s.integer(0) : -1;
+    const qint64 v = s.next() ? s.integer(0) : -1;
     s.reset();
     return v;
 }
@@ -60,31 +58,35 @@ int main(int argc, char **argv)
     Table &media = program.table(TableId::Media);
     media.clear();
     media.buffer().set(QStringLiteral("MED:Media"), boxed);
-    media.add();
+    if (media.add() != StorageCode::NoError)
+        return 1;
 
     // 1. The rename through the service: the media record and every song of it, one transaction.
     media.clear();
     media.buffer().set(QStringLiteral("MED:Media"), boxed);
-    media.get(0);
+    if (media.get(0) != StorageCode::NoError)
+        return 1;
     program.remembered(TableId::Media) = media.buffer();
     media.buffer().set(QStringLiteral("MED:Media"), QStringLiteral("Vinyl Boxes"));
-    const qint64 changesBefore = sqlite3_total_changes64(db.handle());
+    const qint64 changesBefore = db.totalChanges();
     QElapsedTimer t;
     t.start();
     if (ruleUpdate(program, TableId::Media) != ServiceDone)
         return 1;
     const double serviceSeconds = t.elapsed() / 1000.0;
-    const qint64 touched = sqlite3_total_changes64(db.handle()) - changesBefore;
+    const qint64 touched = db.totalChanges() - changesBefore;
     const qint64 renamed = scalar(db, QStringLiteral("SELECT count(*) FROM crxdata WHERE Media='Vinyl Boxes'"));
 
     // 2. The same rows back, as one plain UPDATE through the same index.
     t.restart();
-    db.begin();
-    Statement back = db.statement(QStringLiteral("UPDATE crxdata SET Media=?, k_Media=?, ver=ver+1 WHERE k_Media=?"));
-    back.bindAll({boxed, collationKey(boxed), collationKey(QStringLiteral("Vinyl Boxes"))});
-    back.step();
-    back.reset();
-    db.commit();
+    {
+        WriteTransaction tx(db);
+        Statement back =
+            db.statement(QStringLiteral("UPDATE crxdata SET Media=?, k_Media=?, ver=ver+1 WHERE k_Media=?"));
+        back.bindAll({boxed, collationKey(boxed), collationKey(QStringLiteral("Vinyl Boxes"))});
+        if (back.run() != StorageCode::NoError || tx.commit() != StorageCode::NoError)
+            return 1;
+    }
     const double plainSeconds = t.elapsed() / 1000.0;
 
     // 3. An album deleted with its songs (by album number and by file number).
@@ -93,14 +95,16 @@ int main(int argc, char **argv)
     songs.clear();
     songs.buffer().set(QStringLiteral("MUS:AlbumID"), 1);
     songs.setToKeyValues(songs.decl().keyIndex(QStringLiteral("KeyAlbumID")));
-    songs.next();
+    if (songs.next() != StorageCode::NoError)
+        return 1;
     const QString fileNumber = songs.buffer().text(QStringLiteral("MUS:FileNumber"));
     album.clear();
     album.buffer().set(QStringLiteral("ALB:AlbumID"), 1);
     album.buffer().set(QStringLiteral("ALB:Album"), songs.buffer().text(QStringLiteral("MUS:Album")));
     album.buffer().set(QStringLiteral("ALB:Artist"), songs.buffer().text(QStringLiteral("MUS:Artist")));
     album.buffer().set(QStringLiteral("ALB:FileNumber"), fileNumber);
-    album.add();
+    if (album.add() != StorageCode::NoError)
+        return 1;
     const qint64 songsBefore = scalar(db, QStringLiteral("SELECT count(*) FROM crxdata"));
     t.restart();
     if (ruleDelete(program, TableId::Album) != ServiceDone)

@@ -1,5 +1,7 @@
 #include "platform/storage/database.h"
 
+#include "platform/storage/connection.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,29 @@ quint32 bigEndian(const QByteArray &bytes, int offset, int size)
     return v;
 }
 } // namespace
+
+static_assert(Statement::Row == SQLITE_ROW && Statement::Done == SQLITE_DONE);
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)),
+      m_generation(other.m_generation)
+{
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_generation = other.m_generation;
+    }
+    return *this;
+}
+
+// A statement the cache has since finalised (the cache was full and emptied,
+// or the connection closed) is no longer ours to touch.
+bool Statement::isValid() const { return m_stmt && m_db->m_generation == m_generation; }
 
 void Statement::bind(int index, const QVariant &value)
 {
@@ -52,13 +77,28 @@ void Statement::bindAll(const QVariantList &values, int first)
 
 int Statement::step() { return sqlite3_step(m_stmt); }
 
+StorageCode Statement::run()
+{
+    if (!isValid())
+        return m_db ? m_db->setError(StorageCode::FileNotOpen) : StorageCode::FileNotOpen;
+    const int rc = step();
+    // The engine's message belongs to this failure: taken before the reset.
+    const StorageCode code = rc == SQLITE_DONE || rc == SQLITE_ROW
+                                 ? StorageCode::NoError
+                                 : m_db->setEngineError(rc, QString::fromUtf8(sqlite3_sql(m_stmt)));
+    reset();
+    return code;
+}
+
 void Statement::reset()
 {
-    if (m_stmt) {
+    if (isValid()) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
 }
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
@@ -87,6 +127,8 @@ QVariant Statement::value(int column) const
         return text(column);
     }
 }
+
+qint64 engineMemoryInUse() { return sqlite3_memory_used(); }
 
 int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
 {
@@ -118,24 +160,63 @@ Database::Database(const QString &path) : m_path(path) {}
 
 Database::~Database() { disconnect(); }
 
-void Database::disconnect()
+void Database::dropStatements()
 {
     for (sqlite3_stmt *s : std::as_const(m_statements))
         sqlite3_finalize(s);
     m_statements.clear();
+    ++m_generation;
+}
+
+void Database::disconnect()
+{
+    dropStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_reading = false;
     // Closing the connection rolls back whatever was not committed.
-    if (m_inTransaction)
-        endTransaction(false);
+    endLevels(1);
 }
 
-void Database::endTransaction(bool committed)
+void Database::endLevels(int from)
 {
-    m_inTransaction = false;
-    for (TransactionParticipant *p : std::as_const(m_participants))
-        p->transactionEnded(committed);
+    // Innermost first, each participant putting back what that level changed.
+    while (m_levels.size() >= from && from >= 1) {
+        m_levels.removeLast();
+        for (TransactionParticipant *p : std::as_const(m_participants))
+            p->transactionEnded(false);
+    }
+}
+
+int Database::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+qint64 Database::lastInsertedRow() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+qint64 Database::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
+
+bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+namespace {
+// The engine's own text of what starts: a statement as it was prepared, or
+// "-- TRIGGER name" as a trigger fires inside it (so a statement that fires
+// triggers is not reported again for each of them).
+int traceStatement(unsigned type, void *context, void *, void *text)
+{
+    if (type == SQLITE_TRACE_STMT) {
+        const auto &sink = *static_cast<std::function<void(const QString &)> *>(context);
+        sink(QString::fromUtf8(static_cast<const char *>(text)));
+    }
+    return 0;
+}
+} // namespace
+
+void Database::traceStatements(std::function<void(const QString &sql)> sink)
+{
+    m_trace = std::move(sink);
+    if (m_db)
+        sqlite3_trace_v2(m_db, m_trace ? SQLITE_TRACE_STMT : 0, m_trace ? traceStatement : nullptr,
+                         m_trace ? &m_trace : nullptr);
 }
 
 StorageCode Database::setError(StorageCode code)
@@ -230,6 +311,8 @@ StorageCode Database::connect(bool create)
     const StorageCode code = configure();
     if (code != StorageCode::NoError)
         disconnect();
+    else if (m_trace)
+        traceStatements(m_trace);
     return code;
 }
 
@@ -299,7 +382,7 @@ Statement Database::statement(const QString &sql)
     }
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd()) {
-        Statement s(it.value());
+        Statement s(this, it.value(), m_generation);
         s.reset();
         return s;
     }
@@ -311,15 +394,13 @@ Statement Database::statement(const QString &sql)
         setEngineError(rc, sql);
         return Statement();
     }
-    // Filters make new statements; keep the cache bounded. Callers never hold a
-    // statement across a call that prepares another, so dropping them is safe.
-    if (m_statements.size() >= kMaxCachedStatements) {
-        for (sqlite3_stmt *s : std::as_const(m_statements))
-            sqlite3_finalize(s);
-        m_statements.clear();
-    }
+    // Filters make new statements; keep the cache bounded. A Statement still
+    // in a caller's hands sees the new generation and leaves its finalised
+    // statement alone (callers use one only before preparing the next).
+    if (m_statements.size() >= kMaxCachedStatements)
+        dropStatements();
     m_statements.insert(sql, stmt);
-    return Statement(stmt);
+    return Statement(this, stmt, m_generation);
 }
 
 StorageCode Database::exec(const QString &sql)
@@ -334,56 +415,126 @@ StorageCode Database::exec(const QString &sql)
     return StorageCode::NoError;
 }
 
-StorageCode Database::begin(int waitMs)
+quint64 Database::beginWrite(int waitMs, StorageCode &code)
 {
-    if (!m_db)
-        return setError(StorageCode::FileNotOpen);
-    if (m_inTransaction)
-        return setError(StorageCode::TransactionFailed);
+    if (!m_db) {
+        code = setError(StorageCode::FileNotOpen);
+        return 0;
+    }
+    if (!m_levels.isEmpty()) {
+        code = setError(StorageCode::TransactionFailed);
+        return 0;
+    }
     sqlite3_busy_timeout(m_db, waitMs);
     // IMMEDIATE takes the write lock at once: a deferred transaction that read
     // first could not be upgraded once another copy has written.
-    const StorageCode code = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    code = exec(QStringLiteral("BEGIN IMMEDIATE"));
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     if (code != StorageCode::NoError) {
         const StorageError engine = m_error;
         m_error = makeError(StorageCode::TransactionFailed);
         m_error.systemCode = engine.systemCode;
         m_error.systemText = engine.systemText;
-        return StorageCode::TransactionFailed;
+        code = StorageCode::TransactionFailed;
+        return 0;
     }
-    m_inTransaction = true;
+    const quint64 serial = m_nextSerial++;
+    m_levels.append(serial);
     for (TransactionParticipant *p : std::as_const(m_participants))
         p->transactionBegun();
-    return StorageCode::NoError;
+    return serial;
 }
 
-StorageCode Database::commit()
+StorageCode Database::commitWrite()
 {
-    if (!m_inTransaction)
+    if (m_levels.size() != 1)
         return setError(StorageCode::TransactionFailed);
     if (const int injected = std::exchange(m_failNextCommit, 0))
         return setEngineError(injected, QStringLiteral("injected commit failure"));
     const StorageCode code = exec(QStringLiteral("COMMIT"));
-    if (code == StorageCode::NoError)
-        endTransaction(true);
+    if (code == StorageCode::NoError) {
+        m_levels.clear();
+        for (TransactionParticipant *p : std::as_const(m_participants))
+            p->transactionEnded(true);
+    }
     return code;
 }
 
-StorageCode Database::rollback()
+quint64 Database::beginSavepoint(StorageCode &code)
 {
-    if (!m_inTransaction)
-        return StorageCode::NoError;
-    const StorageError keep = m_error; // the error that caused the roll back is the one to show
-    // Whatever the engine answers, nothing of the transaction is stored now:
-    // the copies in memory go back to how they were before it.
-    endTransaction(false);
-    if (sqlite3_get_autocommit(m_db))
-        return StorageCode::NoError; // the engine already rolled back (a full disk, an I/O error)
-    const StorageCode code = exec(QStringLiteral("ROLLBACK"));
-    if (code == StorageCode::NoError)
-        m_error = keep;
+    // A savepoint outside a transaction would begin a deferred one, which
+    // cannot be sure to write: savepoints live inside a WriteTransaction.
+    if (m_levels.isEmpty() || !m_db) {
+        code = setError(StorageCode::TransactionFailed);
+        return 0;
+    }
+    code = exec(QStringLiteral("SAVEPOINT cx_level%1").arg(m_levels.size() + 1));
+    if (code != StorageCode::NoError)
+        return 0;
+    const quint64 serial = m_nextSerial++;
+    m_levels.append(serial);
+    for (TransactionParticipant *p : std::as_const(m_participants))
+        p->transactionBegun();
+    return serial;
+}
+
+StorageCode Database::releaseSavepoint(quint64 serial)
+{
+    const int level = levelOf(serial);
+    if (level < 2 || level != m_levels.size())
+        return setError(StorageCode::TransactionFailed);
+    const StorageCode code = exec(QStringLiteral("RELEASE cx_level%1").arg(level));
+    if (code == StorageCode::NoError) {
+        m_levels.removeLast();
+        // The changes now belong to the enclosing level, which can still lose them.
+        for (TransactionParticipant *p : std::as_const(m_participants))
+            p->transactionEnded(true);
+    }
     return code;
+}
+
+void Database::rollbackTo(quint64 serial)
+{
+    const int level = levelOf(serial);
+    if (level < 1)
+        return; // already ended
+    const StorageError keep = m_error; // the error that caused the roll back is the one to show
+    // Whatever the engine answers, nothing of these levels is stored now: the
+    // copies in memory go back to how they were when the level began.
+    endLevels(level);
+    if (sqlite3_get_autocommit(m_db)) {
+        // The engine already rolled back the whole transaction (a full disk,
+        // an I/O error): the enclosing levels are gone too.
+        endLevels(1);
+        return;
+    }
+    const QString sql = level == 1 ? QStringLiteral("ROLLBACK")
+                                   : QStringLiteral("ROLLBACK TO cx_level%1; RELEASE cx_level%1").arg(level);
+    // A refusal is only logged: the cause stays the error to show, and a
+    // transaction the engine still keeps open makes the next begin fail,
+    // which is reported there.
+    if (exec(sql) != StorageCode::NoError)
+        qWarning().noquote() << "storage: roll back refused:" << m_error.describe() << sql;
+    m_error = keep;
+}
+
+bool Database::beginRead()
+{
+    if (!m_db || inTransaction())
+        return false;
+    m_reading = exec(QStringLiteral("BEGIN DEFERRED")) == StorageCode::NoError;
+    return m_reading;
+}
+
+void Database::endRead()
+{
+    if (!std::exchange(m_reading, false) || !inTransaction())
+        return;
+    // A read transaction has nothing to keep or lose: when its end is refused
+    // the roll back ends it all the same, and one that fails too has been
+    // logged; the next move's begin then joins what is still open.
+    if (exec(QStringLiteral("COMMIT")) != StorageCode::NoError)
+        (void)exec(QStringLiteral("ROLLBACK"));
 }
 
 StorageCode Database::sendCommand(const QString &command)

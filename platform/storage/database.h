@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 
 struct sqlite3;
@@ -15,45 +16,78 @@ struct sqlite3_stmt;
 
 namespace cx {
 
+class Database;
+
+// One run of a prepared statement. The statement itself stays prepared in the
+// connection's cache; this object only uses it, and cannot be copied, so that
+// one statement is never stepped from two places. When it goes out of scope it
+// resets the statement and clears its bindings: a read left unfinished would
+// otherwise keep the connection's read snapshot open until the statement is
+// next used, so that every later read of this copy saw the catalogue as it was
+// then, and the log could not be checkpointed.
 class Statement
 {
 public:
-    explicit Statement(sqlite3_stmt *stmt = nullptr) : m_stmt(stmt) {}
-    bool isValid() const { return m_stmt != nullptr; }
+    // Step results (the engine's own codes, which the storage layer passes on
+    // to Database::setEngineError when a step fails).
+    static constexpr int Row = 100;
+    static constexpr int Done = 101;
+
+    Statement() = default;
+    ~Statement() { reset(); }
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const;
     void bind(int index, const QVariant &value); // 1-based
     void bindAll(const QVariantList &values, int first = 1);
-    int step(); // SQLITE_ROW, SQLITE_DONE or an error
+    int step(); // Row, Done or the engine's error
+    // The next row: true when one was read; false at the end or on a failure.
+    bool next() { return step() == Row; }
+    // Runs a statement that returns no rows (an insert, an update) and resets
+    // it: NoError, or the failure (set as the database's error).
+    [[nodiscard]] StorageCode run();
     void reset();
+    int columnCount() const;
     qint64 integer(int column) const;
     QString text(int column) const;
     QByteArray blob(int column) const;
     QVariant value(int column) const;
-    sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
-    sqlite3_stmt *m_stmt;
+    friend class Database;
+    Statement(Database *db, sqlite3_stmt *stmt, quint64 generation)
+        : m_db(db), m_stmt(stmt), m_generation(generation)
+    {
+    }
+
+    Database *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    quint64 m_generation = 0; // the cache's generation the statement was handed out in
 };
 
 // Something that keeps copies of stored rows in memory (a table's record
 // buffer, its copy of the record as stored, its position). It is told when a
-// write transaction begins and how it ends, so that after a roll back every
-// copy is as it was before the transaction began: a retried write then finds
-// its whole change still to be written.
+// write transaction or a savepoint inside it begins, and how it ends, so that
+// after a roll back every copy is as it was when that level began: a retried
+// write then finds its whole change still to be written. Levels nest: each
+// transactionBegun() is matched by one transactionEnded(), innermost first;
+// kept is true for a commit, and for a savepoint whose changes stay in the
+// enclosing transaction.
 class TransactionParticipant
 {
 public:
     virtual void transactionBegun() = 0;
-    virtual void transactionEnded(bool committed) = 0;
+    virtual void transactionEnded(bool kept) = 0;
 
 protected:
     ~TransactionParticipant() = default;
 };
-// Opens a connection to the catalogue file and applies what every connection
-// of the program shares: extended result codes and the 2-second busy wait. The
-// one place where the engine's open is called. Returns the engine's result;
-// on failure *db is null.
-enum class ConnectionMode { ReadWrite, Create, ReadOnly };
-int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db);
+
+// The engine's own memory in use, in bytes, for the whole process.
+qint64 engineMemoryInUse();
 
 class Database
 {
@@ -65,41 +99,52 @@ public:
 
     QString path() const { return m_path; }
     bool isConnected() const { return m_db != nullptr; }
-    sqlite3 *handle() const { return m_db; }
 
     // Connects to an existing catalogue (FileNotFound when there is none), or
     // with create set makes the file first. Checks that an existing file is a
     // catalogue before anything is written to it.
-    StorageCode connect(bool create);
+    [[nodiscard]] StorageCode connect(bool create);
     void disconnect();
 
     // A prepared statement kept for the life of the connection; reset and
     // unbound, ready for use. Invalid (and the error set) if it cannot be prepared.
     Statement statement(const QString &sql);
     // Runs SQL without results; sets the error on failure.
-    StorageCode exec(const QString &sql);
+    [[nodiscard]] StorageCode exec(const QString &sql);
+    // Rows the last insert, update or delete changed; the row number of the
+    // last insert; rows changed since the connection opened.
+    int changes() const;
+    qint64 lastInsertedRow() const;
+    qint64 totalChanges() const;
 
-    // Write transaction over the whole catalogue; waits up to waitMs for another
-    // copy's write to finish.
-    StorageCode begin(int waitMs = 2000);
-    StorageCode commit();
-    StorageCode rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    // Whether the engine has a transaction open on this connection (a write
+    // transaction, or a read transaction of a list's move).
+    bool inTransaction() const;
+    // Whether a WriteTransaction is open.
+    bool inWriteTransaction() const { return !m_levels.isEmpty(); }
     void attach(TransactionParticipant *participant) { m_participants.append(participant); }
     void detach(TransactionParticipant *participant) { m_participants.removeAll(participant); }
 
     // "Recover=n": the next open waits up to n seconds for a lock to clear.
     // "QUICKSCAN=on|off": accepted as a hint.
-    StorageCode sendCommand(const QString &command);
+    [[nodiscard]] StorageCode sendCommand(const QString &command);
     int openWaitMs() const { return m_openWaitMs; }
     void resetOpenWait() { m_openWaitMs = kDefaultWaitMs; }
     void setBusyWait(int ms);
 
     const StorageError &error() const { return m_error; }
+    // These two record an error and hand its code back, so that a failing
+    // call can end with `return db.setError(...)`; the code is the caller's
+    // own result, not a result of theirs, so ignoring it is not a fault.
     StorageCode setError(StorageCode code);
     // Maps an engine result to our codes, keeping the engine's text and code.
     StorageCode setEngineError(int rc, const QString &sql = {});
     void clearError() { m_error = StorageError(); }
+
+    // Calls sink with the text of every statement as the engine starts it
+    // (bound values as "?"); an empty sink stops it. For tests that check
+    // how the engine plans what the program runs.
+    void traceStatements(std::function<void(const QString &sql)> sink);
 
     // Test hook: the next table open fails with this engine result.
     void failNextOpen(int rc) { m_failNextOpen = rc; }
@@ -112,19 +157,46 @@ public:
     static constexpr int kMaxCachedStatements = 256;
 
 private:
+    // Transactions are begun and ended only through the scoped types of
+    // transaction.h, so that none is left open on a path that forgot it.
+    friend class WriteTransaction;
+    friend class Savepoint;
+    friend class ReadTransaction;
+    friend class Statement;
+
+    // The write transaction (level 1) and the savepoints inside it (levels 2
+    // and up). Each level gets a serial, so that an object whose level has
+    // already ended (rolled back from outside) never ends a later one.
+    quint64 beginWrite(int waitMs, StorageCode &code);
+    StorageCode commitWrite();
+    quint64 beginSavepoint(StorageCode &code);
+    StorageCode releaseSavepoint(quint64 serial);
+    // Ends the level of serial and every level inside it, keeping nothing.
+    void rollbackTo(quint64 serial);
+    int levelOf(quint64 serial) const { return static_cast<int>(m_levels.indexOf(serial)) + 1; }
+    // A deferred read transaction; false (and nothing begun) when the
+    // connection is already inside a transaction, whose reads are one already.
+    bool beginRead();
+    void endRead();
+
     StorageCode checkFileHeader();
     StorageCode configure();
-    void endTransaction(bool committed);
+    void endLevels(int from);
+    void dropStatements();
 
     QString m_path;
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
+    quint64 m_generation = 1; // changes whenever cached statements are finalised
     StorageError m_error;
-    bool m_inTransaction = false;
+    QList<quint64> m_levels;
+    quint64 m_nextSerial = 1;
+    bool m_reading = false;
     int m_openWaitMs = kDefaultWaitMs;
     int m_failNextOpen = 0;
     int m_failNextCommit = 0;
     QList<TransactionParticipant *> m_participants;
+    std::function<void(const QString &)> m_trace;
 };
 
 } // namespace cx

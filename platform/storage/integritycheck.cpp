@@ -1,6 +1,6 @@
 #include "platform/storage/integritycheck.h"
 
-#include "platform/storage/database.h"
+#include "platform/storage/connection.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -110,6 +110,21 @@ IntegrityReport IntegrityCheck::run()
     }
     sqlite3_close_v2(db);
     return report;
+}
+
+bool IntegrityCheck::quickCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (openConnection(path, ConnectionMode::ReadOnly, &db) != SQLITE_OK)
+        return false;
+    sqlite3_stmt *stmt = nullptr;
+    bool intact = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        intact = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return intact;
 }
 
 IntegrityReport IntegrityCheck::classify(sqlite3 *db, const QStringList &lines, bool walkEveryTree)

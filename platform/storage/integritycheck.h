@@ -47,6 +47,12 @@ public:
     // Interrupted; a check not yet started does not start.
     void cancel();
 
+    // The engine's quick check alone (the structure of every page, no index
+    // compared with its rows): true when it finds nothing. It misses damage
+    // inside index entries, which is why the check above does not use it;
+    // the catalogue benchmark times it for comparison.
+    static bool quickCheck(const QString &path);
+
 private:
     // Sorts the check's lines by table; walkEveryTree also walks the pages of
     // every table and index when no line names a page.

@@ -59,23 +59,25 @@ Table::State Table::state() const
     return {m_buffer, m_stored, m_cursor, m_current, m_currentVersion, m_watchNextRead, m_watched};
 }
 
-void Table::transactionBegun() { m_beforeTransaction = state(); }
+void Table::transactionBegun() { m_beforeLevels.append(state()); }
 
-void Table::transactionEnded(bool committed)
+void Table::transactionEnded(bool kept)
 {
-    if (!committed && m_beforeTransaction) {
-        // The stored rows are as they were: so is everything read or written
-        // since, or a retry would take the rolled-back write as already done.
-        const State &s = *m_beforeTransaction;
-        m_buffer = s.buffer;
-        m_stored = s.stored;
-        m_cursor = s.cursor;
-        m_current = s.current;
-        m_currentVersion = s.currentVersion;
-        m_watchNextRead = s.watchNextRead;
-        m_watched = s.watched;
-    }
-    m_beforeTransaction.reset();
+    // A table made while the transaction was open has no state of that level.
+    if (m_beforeLevels.isEmpty())
+        return;
+    const State s = m_beforeLevels.takeLast();
+    if (kept)
+        return; // a released savepoint: the enclosing level's state still holds
+    // The stored rows are as they were: so is everything read or written
+    // since, or a retry would take the rolled-back write as already done.
+    m_buffer = s.buffer;
+    m_stored = s.stored;
+    m_cursor = s.cursor;
+    m_current = s.current;
+    m_currentVersion = s.currentVersion;
+    m_watchNextRead = s.watchNextRead;
+    m_watched = s.watched;
 }
 
 // ---------------------------------------------------------------- open, create
@@ -206,13 +208,13 @@ StorageCode Table::create()
     StorageCode code = m_db.connect(true);
     if (code != StorageCode::NoError)
         return code;
-    code = m_db.begin();
-    if (code != StorageCode::NoError)
-        return code;
+    WriteTransaction tx(m_db);
+    if (tx.begun() != StorageCode::NoError)
+        return tx.begun();
     code = m_db.exec(schema::createStructureTable());
     if (code == StorageCode::NoError)
         code = m_db.exec(schema::createTable(m_decl, m_decl.fileName));
-    return completeStructure(code, false);
+    return completeStructure(tx, code, false);
 }
 
 void Table::close()
@@ -303,16 +305,16 @@ StorageCode Table::recomputeSortKeys(int rows, bool &done)
     return StorageCode::NoError;
 }
 
-StorageCode Table::finishRewrite(StorageCode code, bool sortKeysKept)
+StorageCode Table::finishRewrite(WriteTransaction &tx, StorageCode code, bool sortKeysKept)
 {
     // The rows are in place: make their sort keys, then the rest.
     m_buildAfter = kMinRow;
     for (bool done = sortKeysKept; code == StorageCode::NoError && !done;)
         code = recomputeSortKeys(kSortKeySlice, done);
-    return completeStructure(code, true);
+    return completeStructure(tx, code, true);
 }
 
-StorageCode Table::completeStructure(StorageCode code, bool rebuilt)
+StorageCode Table::completeStructure(WriteTransaction &tx, StorageCode code, bool rebuilt)
 {
     // The declared indexes, the count and its triggers, the structure row, and
     // a commit of all of it or nothing. A new table keeps what a copy creating
@@ -334,9 +336,9 @@ StorageCode Table::completeStructure(StorageCode code, bool rebuilt)
     if (code == StorageCode::NoError)
         code = writeStructureRow(conflict);
     if (code == StorageCode::NoError)
-        code = m_db.commit();
+        code = tx.commit();
     if (code != StorageCode::NoError)
-        m_db.rollback();
+        tx.rollback();
     return code;
 }
 
@@ -350,14 +352,19 @@ StorageCode Table::build()
 
 StorageCode Table::beginBuild()
 {
-    if (m_building)
+    if (m_build)
         return m_db.setError(StorageCode::TransactionFailed);
     StorageCode code = m_db.connect(false);
     if (code != StorageCode::NoError)
         return code;
-    code = m_db.begin();
-    if (code != StorageCode::NoError)
+    // The rebuild's one transaction spans the steps: the table is never seen
+    // (by this copy after a failure, or by another) with half its keys made.
+    m_build.emplace(m_db);
+    code = m_build->begun();
+    if (code != StorageCode::NoError) {
+        m_build.reset();
         return code;
+    }
     // Drop every index of the table (declared or not): the sort keys are
     // recomputed from the texts, and the declared indexes made again.
     QStringList names;
@@ -380,10 +387,9 @@ StorageCode Table::beginBuild()
         span.reset();
     }
     if (code != StorageCode::NoError) {
-        m_db.rollback();
+        m_build.reset(); // rolls back
         return code;
     }
-    m_building = true;
     m_sortKeysDone = false;
     m_buildAfter = kMinRow;
     m_buildIndex = 0;
@@ -393,7 +399,7 @@ StorageCode Table::beginBuild()
 StorageCode Table::buildStep(int rows, bool &done)
 {
     done = false;
-    if (!m_building)
+    if (!m_build)
         return m_db.setError(StorageCode::TransactionFailed);
     StorageCode code = StorageCode::NoError;
     const QStringList indexes = schema::createIndexes(m_decl);
@@ -404,8 +410,8 @@ StorageCode Table::buildStep(int rows, bool &done)
     } else {
         // The indexes are made (making them again does nothing); the count,
         // its triggers and the structure row follow, then the commit.
-        m_building = false;
-        code = completeStructure(StorageCode::NoError, true);
+        code = completeStructure(*m_build, StorageCode::NoError, true);
+        m_build.reset();
         done = code == StorageCode::NoError;
         return code;
     }
@@ -416,10 +422,7 @@ StorageCode Table::buildStep(int rows, bool &done)
 
 void Table::abandonBuild()
 {
-    if (!m_building)
-        return;
-    m_building = false;
-    m_db.rollback();
+    m_build.reset(); // its transaction rolls back
 }
 
 int Table::buildPercent() const
@@ -451,9 +454,9 @@ StorageCode Table::upgrade()
         if (newer)
             return m_db.setError(StorageCode::LayoutDiffers);
     }
-    code = m_db.begin();
-    if (code != StorageCode::NoError)
-        return code;
+    WriteTransaction tx(m_db);
+    if (tx.begun() != StorageCode::NoError)
+        return tx.begun();
 
     QHash<QString, QString> oldColumns; // lower-case name -> stored name
     Statement info = m_db.statement(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
@@ -510,7 +513,7 @@ StorageCode Table::upgrade()
                          + quoted(m_decl.fileName));
     if (code == StorageCode::NoError)
         code = m_db.exec(schema::createStructureTable());
-    return finishRewrite(code, sortKeysKept);
+    return finishRewrite(tx, code, sortKeysKept);
 }
 
 bool Table::canKeepSortKeys(const QHash<QString, QString> &oldColumns)
@@ -642,8 +645,12 @@ QString Table::stepSql(int key, bool fromValues, bool forward, const QString &wh
            + QStringLiteral(" LIMIT 1");
 }
 
-StorageCode Table::step(Cursor &cursor, bool forward, const QString &where, const QVariantList &binds)
+StorageCode Table::step(Cursor &cursor, bool forward) { return step(cursor, forward, ViewLimits()); }
+
+StorageCode Table::step(Cursor &cursor, bool forward, const ViewLimits &limits)
 {
+    Q_ASSERT(limits.isEmpty() || limits.key() == cursor.key);
+    const QString &where = limits.where();
     if (!m_open)
         return m_db.setError(StorageCode::FileNotOpen);
     const Cursor::Side side = forward ? cursor.forward : cursor.backward;
@@ -663,7 +670,7 @@ StorageCode Table::step(Cursor &cursor, bool forward, const QString &where, cons
     QVariantList values;
     if (side == Cursor::FromValues)
         values << cursor.values << (forward ? cursor.forwardAfter : cursor.backwardBefore);
-    values << binds;
+    values << limits.binds();
 
     Statement s = m_db.statement(sql);
     if (!s.isValid())
@@ -839,7 +846,7 @@ StorageCode Table::add()
         m_watched = false;
         return m_db.setEngineError(rc, sql);
     }
-    m_current = sqlite3_last_insert_rowid(m_db.handle());
+    m_current = m_db.lastInsertedRow();
     m_currentVersion = 1;
     m_stored = m_buffer;
     m_watched = false;
@@ -917,7 +924,7 @@ StorageCode Table::put()
     s.reset();
     if (rc != SQLITE_DONE)
         return m_db.setEngineError(rc, sql);
-    if (sqlite3_changes(m_db.handle()) == 0)
+    if (m_db.changes() == 0)
         return m_db.setError(m_watched ? StorageCode::ChangedByOther : StorageCode::RecordNotAvailable);
     ++m_currentVersion;
     m_stored = m_buffer;
@@ -944,7 +951,7 @@ StorageCode Table::remove()
     s.reset();
     if (rc != SQLITE_DONE)
         return m_db.setEngineError(rc, sql);
-    if (sqlite3_changes(m_db.handle()) == 0)
+    if (m_db.changes() == 0)
         return m_db.setError(m_watched ? StorageCode::ChangedByOther : StorageCode::RecordNotAvailable);
     m_current = 0;
     m_watched = false;

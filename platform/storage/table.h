@@ -4,6 +4,8 @@
 // writing back, deleting, counting, key rebuild, change detection).
 #include "platform/storage/database.h"
 #include "platform/storage/record.h"
+#include "platform/storage/transaction.h"
+#include "platform/storage/viewlimits.h"
 
 #include <QHash>
 
@@ -31,29 +33,29 @@ public:
     // NoError, FileNotFound, TableLocked, KeysDamaged, KeysOutdated (sort keys
     // made under other collation rules, indexes intact), LayoutDiffers,
     // NotACatalogue, AccessDenied or SystemError.
-    StorageCode open();
-    StorageCode create();
+    [[nodiscard]] StorageCode open();
+    [[nodiscard]] StorageCode create();
     void close();
     bool isOpen() const { return m_open; }
     // Rewrites a table stored under an older layout in place, keeping its records.
-    StorageCode upgrade();
+    [[nodiscard]] StorageCode upgrade();
     // Recomputes every key of the table from its records, in one transaction.
-    StorageCode build();
+    [[nodiscard]] StorageCode build();
     // The same rebuild a slice at a time, so that a progress window can show it:
     // beginBuild() starts the transaction and drops the indexes; each
     // buildStep() recomputes the sort keys of up to `rows` records, and once
     // they are all done makes one index; the last step commits and sets done.
     // A failed step has rolled back. abandonBuild() rolls back a rebuild in
     // progress, leaving the table as it was.
-    StorageCode beginBuild();
-    StorageCode buildStep(int rows, bool &done);
+    [[nodiscard]] StorageCode beginBuild();
+    [[nodiscard]] StorageCode buildStep(int rows, bool &done);
     void abandonBuild();
-    bool isBuilding() const { return m_building; }
+    bool isBuilding() const { return m_build.has_value(); }
     int buildPercent() const; // 0 to 100
     // The record count the catalogue keeps, whether the table is open or not;
     // -1 when it keeps none.
     qint64 keptCount() { return storedCount(); }
-    StorageCode sendCommand(const QString &command) { return m_db.sendCommand(command); }
+    [[nodiscard]] StorageCode sendCommand(const QString &command) { return m_db.sendCommand(command); }
 
     // --- the buffer
     void clear() { m_buffer.clear(); }
@@ -64,28 +66,29 @@ public:
     void setOrder(int key);           // before the first entry (after the last, reading backwards)
     void setToKeyValues(int key);     // at the first entry >= the buffer (the last <= backwards)
     void setPhysical() { setOrder(-1); }
-    StorageCode next();
-    StorageCode previous();
-    StorageCode get(int key);         // the first entry equal to the buffer's components
+    [[nodiscard]] StorageCode next();
+    [[nodiscard]] StorageCode previous();
+    [[nodiscard]] StorageCode get(int key); // the first entry equal to the buffer's components
     // The first entry whose key components equal those of `record`, read into
     // `record`; the buffer, the current record and the order stay as they are.
     // For values a list only shows, which must not move what other windows read.
-    StorageCode lookup(int key, Record &record);
+    [[nodiscard]] StorageCode lookup(int key, Record &record);
     qint64 position() const { return m_current; } // 0 when there is no current record
-    StorageCode reget(qint64 position);
+    [[nodiscard]] StorageCode reget(qint64 position);
     // Positions the order so that next() (or previous()) reads the record at position.
-    StorageCode setToPosition(int key, qint64 position);
+    [[nodiscard]] StorageCode setToPosition(int key, qint64 position);
     qint64 count(); // kept by the catalogue, never counted: the same for 10 or 1,000,000 records
     bool isEmpty();
 
     // --- writing
-    StorageCode add();
+    [[nodiscard]] StorageCode add();
     bool isDuplicate(int key); // would the buffer duplicate another record's entry in this unique key?
-    StorageCode put();
-    StorageCode remove();
+    [[nodiscard]] StorageCode put();
+    [[nodiscard]] StorageCode remove();
     void watch() { m_watchNextRead = true; }
 
-    // Reads one step in an order with an extra condition (views build on this).
+    // Reads one step in an order, within a view's limits (views and lists
+    // build on this; the limits' key is the cursor's).
     struct Cursor {
         enum Side { FromEnd, FromValues, Nothing };
         int key = -1;
@@ -95,9 +98,11 @@ public:
         qint64 forwardAfter = 0;   // rowid bound for forward reads: > (values, forwardAfter)
         qint64 backwardBefore = 0; // rowid bound for backward reads: < (values, backwardBefore)
     };
-    StorageCode step(Cursor &cursor, bool forward, const QString &where = {}, const QVariantList &binds = {});
+    [[nodiscard]] StorageCode step(Cursor &cursor, bool forward);
+    [[nodiscard]] StorageCode step(Cursor &cursor, bool forward, const ViewLimits &limits);
     Cursor &cursor() { return m_cursor; }
-    // The query of one step: from an end of the order or from key values, in one direction.
+    // The query of one step: from an end of the order or from key values, in
+    // one direction, with the terms of ViewLimits::where().
     QString stepSql(int key, bool fromValues, bool forward, const QString &where = {}) const;
     // Key column values of the buffer for one key (sort keys for strings).
     QVariantList keyValues(int key) const;
@@ -105,7 +110,7 @@ public:
 
 private:
     void transactionBegun() override;
-    void transactionEnded(bool committed) override;
+    void transactionEnded(bool kept) override;
 
     StorageCode checkStructure();
     StorageCode readCurrent(Statement &s, int firstKeyColumn, int key, Cursor *cursor);
@@ -119,10 +124,12 @@ private:
     StorageCode recomputeSortKeys(int rows, bool &done);
     StorageCode createIndexes();
     StorageCode writeStructureRow(const QString &conflict);
-    StorageCode completeStructure(StorageCode code, bool rebuilt);
+    // Ends a create, upgrade or rebuild in `tx`: the rest of the structure,
+    // then the commit; rolled back when code or any of it failed.
+    StorageCode completeStructure(WriteTransaction &tx, StorageCode code, bool rebuilt);
     StorageCode createCountTriggers();
     qint64 storedCount(); // -1 when the catalogue keeps no count for the table
-    StorageCode finishRewrite(StorageCode code, bool sortKeysKept = false);
+    StorageCode finishRewrite(WriteTransaction &tx, StorageCode code, bool sortKeysKept = false);
     // Whether an upgrade may carry the stored sort keys over (see upgrade()).
     bool canKeepSortKeys(const QHash<QString, QString> &oldColumns);
     QString selectList() const;
@@ -150,10 +157,12 @@ private:
         bool watchNextRead = false, watched = false;
     };
     State state() const;
-    std::optional<State> m_beforeTransaction;
-    // A rebuild in progress: the last row whose sort keys are remade, the span
-    // of row numbers, the next index to make.
-    bool m_building = false;
+    // One for each level of the open transaction (the transaction itself,
+    // then each savepoint inside it), innermost last.
+    QList<State> m_beforeLevels;
+    // A rebuild in progress: its transaction, the last row whose sort keys
+    // are remade, the span of row numbers, the next index to make.
+    std::optional<WriteTransaction> m_build;
     bool m_sortKeysDone = false;
     qint64 m_buildAfter = 0, m_buildFirst = 0, m_buildLast = 0;
     int m_buildIndex = 0;

@@ -5,6 +5,7 @@
 // telling on its standard output what it shows. The program is always a
 // process of its own, ended from outside by a signal as a log-off ends it.
 #include "platform/settings/inifile.h"
+#include "platform/storage/transaction.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/version.h"
@@ -12,8 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 #include <csignal>
 
@@ -114,24 +113,20 @@ bool play(Steered &program, const QStringList &script)
 // The rows of one query, each as its columns' texts.
 QList<QStringList> query(const QString &databasePath, const QString &sql)
 {
+    // A connection of its own, as another copy of the program has.
     QList<QStringList> rows;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    Database db(databasePath);
+    if (db.sendCommand(QStringLiteral("Recover=5")) != StorageCode::NoError
+        || db.connect(false) != StorageCode::NoError)
         return rows;
+    db.setBusyWait(5000);
+    Statement st = db.statement(sql);
+    while (st.isValid() && st.next()) {
+        QStringList row;
+        for (int i = 0; i < st.columnCount(); ++i)
+            row << st.text(i);
+        rows << row;
     }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-            rows << row;
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     return rows;
 }
 
@@ -235,7 +230,8 @@ void TestApp::prepare(int songs, int oldRows, const QString &previousVersion, bo
     Program program(database(), prompter);
     TableUse use(program, {TableId::Songs, TableId::OldCantorix});
     QVERIFY(use.ok());
-    QCOMPARE(program.database().begin(), StorageCode::NoError);
+    WriteTransaction tx(program.database());
+    QCOMPARE(tx.begun(), StorageCode::NoError);
     Table &song = program.table(TableId::Songs);
     for (int i = 0; i < songs; ++i) {
         song.clear();
@@ -251,7 +247,7 @@ void TestApp::prepare(int songs, int oldRows, const QString &previousVersion, bo
         old.buffer().set(QStringLiteral("M1:Title"), QStringLiteral("Old %1").arg(i));
         QCOMPARE(old.add(), StorageCode::NoError);
     }
-    QCOMPARE(program.database().commit(), StorageCode::NoError);
+    QCOMPARE(tx.commit(), StorageCode::NoError);
 
     IniFile main(m_config + QStringLiteral("/cantorix/CRXMAIN.INI"));
     QVERIFY(main.write(QStringLiteral("Global Settings"), QStringLiteral("Version"), previousVersion));
@@ -387,17 +383,15 @@ void TestApp::fatalOpenFailureEndsTheProcess()
     QVERIFY(query(database(), QStringLiteral("DELETE FROM cx_counts WHERE name='CRXCAT'")).isEmpty());
     QCOMPARE(single(database(), QStringLiteral("SELECT count(*) FROM cx_counts WHERE name='CRXCAT'")),
              QStringLiteral("0"));
-    sqlite3 *lock = nullptr;
+    // Another copy holding the write lock (rolled back as it goes).
+    std::optional<Database> lockHolder;
+    std::optional<WriteTransaction> lock;
     if (locked) {
-        QCOMPARE(sqlite3_open(database().toUtf8().constData(), &lock), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        lockHolder.emplace(database());
+        QCOMPARE(lockHolder->connect(false), StorageCode::NoError);
+        lock.emplace(*lockHolder);
+        QCOMPARE(lock->begun(), StorageCode::NoError);
     }
-    auto unlock = qScopeGuard([&lock] {
-        if (lock) {
-            sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(lock);
-        }
-    });
 
     QVERIFY(play(program, QStringList{QStringLiteral("> trigger actionBrowseCategories")} + script
                               + QStringList{QStringLiteral("< message Cantorix|") + closing}));
@@ -421,11 +415,8 @@ void TestApp::fatalOpenFailureEndsTheProcess()
     const IniFile positions(path(QStringLiteral("POSITION.INI")));
     QVERIFY(!positions.lookup(QStringLiteral("Main"), QStringLiteral("Width")).has_value());
 
-    unlock.dismiss();
-    if (lock) {
-        sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(lock);
-    }
+    lock.reset();
+    lockHolder.reset();
     QCOMPARE(single(database(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 

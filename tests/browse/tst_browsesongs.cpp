@@ -692,12 +692,14 @@ void TestBrowseSongs::windowShowsTheRowsItHolds()
     TestCatalogue c;
     c.program->settings.autoAddToAlbums.clear();
     c.add(TableId::Media, rec({{"MED:Media", s("CD")}}));
-    c.program->database().begin();
-    for (int i = 0; i < 32; ++i)
-        c.add(TableId::Songs, rec({{"MUS:Artist", i < 16 ? s("Kraftwerk") : s("Nirvana")},
-                                   {"MUS:Title", s("Song %1").arg(i, 2, 10, QLatin1Char('0'))},
-                                   {"MUS:Media", s("CD")}}));
-    c.program->database().commit();
+    {
+        WriteTransaction tx(c.program->database());
+        for (int i = 0; i < 32; ++i)
+            c.add(TableId::Songs, rec({{"MUS:Artist", i < 16 ? s("Kraftwerk") : s("Nirvana")},
+                                       {"MUS:Title", s("Song %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                       {"MUS:Media", s("CD")}}));
+        QCOMPARE(tx.commit(), StorageCode::NoError);
+    }
     MainFrame frame;
     frame.resize(900, 500);
     frame.show();

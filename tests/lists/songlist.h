@@ -95,10 +95,10 @@ struct Songs : TestCatalogue {
     // One song per letter, artists "A", "B", ...
     void letters(int count)
     {
-        program->database().begin(); // one commit: the catalogue syncs every commit to disk
+        cx::WriteTransaction tx(program->database()); // one commit: the catalogue syncs every commit to disk
         for (int i = 0; i < count; ++i)
             song(QString(QChar(u'A' + i)));
-        program->database().commit();
+        QCOMPARE(tx.commit(), cx::StorageCode::NoError);
     }
     // The page as one text: a field of each row, joined by `separator`.
     QString page(const char *field = "MUS:Artist", const QString &separator = {}) const

@@ -503,11 +503,13 @@ void TestListController::textThumb()
 void TestListController::numberThumb()
 {
     Songs s(5);
-    s.program->database().begin();
-    for (int bpm = 0; bpm < 100; ++bpm)
-        s.song(QStringLiteral("a"), QStringLiteral("t%1").arg(bpm),
-               values({{"MUS:BeatsPerMinute", bpm}}));
-    s.program->database().commit();
+    {
+        WriteTransaction tx(s.program->database());
+        for (int bpm = 0; bpm < 100; ++bpm)
+            s.song(QStringLiteral("a"), QStringLiteral("t%1").arg(bpm),
+                   values({{"MUS:BeatsPerMinute", bpm}}));
+        QCOMPARE(tx.commit(), StorageCode::NoError);
+    }
     s.list->setOrder(ByBpm);
     QVERIFY(s.list->reloadTop());
     QCOMPARE(s.list->thumb().value(50).toLongLong(), 49);
@@ -523,10 +525,13 @@ void TestListController::approximateThumb()
     // Orders without samples: the thumb says only "at the start", "at the
     // end" or "somewhere between".
     TestCatalogue c;
-    c.program->database().begin();
-    for (int i = 0; i < 12; ++i)
-        c.add(TableId::Songs, values({{"MUS:FileNumber", QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0'))}}));
-    c.program->database().commit();
+    {
+        WriteTransaction tx(c.program->database());
+        for (int i = 0; i < 12; ++i)
+            c.add(TableId::Songs,
+                  values({{"MUS:FileNumber", QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0'))}}));
+        QCOMPARE(tx.commit(), StorageCode::NoError);
+    }
     ListController list(*c.program, TableId::Songs,
                         {{key("KeyFileNumber"), LocatorKind::Text, ThumbKind::Approximate, {}}},
                         {{QStringLiteral("MUS:FileNumber"), {}}});
@@ -577,8 +582,8 @@ void TestListController::scrollBarOnlyWhenRowsDoNotFit()
         // all fit again once a song is deleted and the page is read anew
         Table &t = s.table(TableId::Songs);
         t.setOrder(0);
-        t.next();
-        t.remove();
+        QCOMPARE(t.next(), StorageCode::NoError);
+        QCOMPARE(t.remove(), StorageCode::NoError);
         QVERIFY(s.list->refresh());
         QVERIFY(!s.list->scrollBarVisible());
     }

@@ -7,23 +7,10 @@
 
 #include "platform/storage/schema.h"
 
-#include <sqlite3.h>
-
 using namespace cx;
 
 namespace
 {
-
-int collect(unsigned type, void *context, void *statement, void *)
-{
-    if (type == SQLITE_TRACE_STMT) {
-        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-        auto *seen = static_cast<QStringList *>(context);
-        if (sql.startsWith(QLatin1String("SELECT")) && !seen->contains(sql))
-            seen->append(sql);
-    }
-    return 0;
-}
 
 // Distinct values in every field, all rows in every optional key.
 void fill(TestCatalogue &c, TableId id, int rows)
@@ -49,9 +36,8 @@ QString plan(Database &db, const QString &sql)
     if (!s.isValid())
         return QStringLiteral("(cannot be planned)");
     QString out;
-    while (s.step() == SQLITE_ROW)
+    while (s.next())
         out += s.text(3) + QLatin1Char(';');
-    s.reset();
     return out;
 }
 
@@ -90,7 +76,7 @@ void TestListQueries::everyQuerySeeksTheKeysIndex()
     Record some(&decl), lowest(&decl), highest(&decl);
     t.setPhysical();
     for (int i = 0; i < 4; ++i)
-        t.next();
+        QCOMPARE(t.next(), StorageCode::NoError);
     some = t.buffer();
     for (int f = 0; f < decl.fields.size(); ++f) {
         lowest.clearToLowest(f);
@@ -116,7 +102,10 @@ void TestListQueries::everyQuerySeeksTheKeysIndex()
                     {QLatin1Char('"') + decl.fields.last().name + QStringLiteral("\"<>?"), {-1}});
 
             QStringList seen;
-            sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, collect, &seen);
+            db.traceStatements([&seen](const QString &sql) {
+                if (sql.startsWith(QLatin1String("SELECT")) && !seen.contains(sql))
+                    seen.append(sql);
+            });
             QVERIFY(list.reloadTop());
             list.lineDown();
             list.lineDown();
@@ -138,7 +127,7 @@ void TestListQueries::everyQuerySeeksTheKeysIndex()
             if (const ListRow *row = list.highlighted())
                 list.reloadAt(row->place.position, 0);
             list.refresh();
-            sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+            db.traceStatements({});
             QVERIFY(c.prompter.shown.isEmpty());
 
             const QString where = decl.label + QLatin1Char(':') + decl.keys.at(key).name +

@@ -287,11 +287,13 @@ void TestPageList::everyMoveTellsTheViewOfItsRows()
 {
     Songs s(8);
     s.add(TableId::Categories, values({{"CAT:CategoryID", 4}, {"CAT:Category", QStringLiteral("Rock")}}));
-    s.program->database().begin();
-    for (int i = 0; i < 40; ++i)
-        s.song(QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Song %1").arg(39 - i),
-               values({{"MUS:CategoryID", i % 3 == 0 ? 4 : 0}, {"MUS:ChartNumber", i % 7}}));
-    s.program->database().commit();
+    {
+        WriteTransaction tx(s.program->database());
+        for (int i = 0; i < 40; ++i)
+            s.song(QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Song %1").arg(39 - i),
+                   values({{"MUS:CategoryID", i % 3 == 0 ? 4 : 0}, {"MUS:ChartNumber", i % 7}}));
+        QCOMPARE(tx.commit(), StorageCode::NoError);
+    }
     PageList w(*s.list, songFormat);
     ViewWatch watch(w.view()->model());
     const auto position = [&s] { return s.list->highlighted()->place.position; };

@@ -591,17 +591,19 @@ void TestBrowseLookups::windowsShowTheRowsTheyHold()
 {
     QFETCH(QString, window);
     TestCatalogue c;
-    c.program->database().begin();
-    for (int i = 0; i < 40; ++i) {
-        const QString name = QString(QChar(u'A' + i % 26)) + QStringLiteral(" %1").arg(i, 2, 10, QLatin1Char('0'));
-        if (window == QLatin1String("media"))
-            c.add(TableId::Media, media(name));
-        else if (window == QLatin1String("categories"))
-            c.add(TableId::Categories, category(i + 1, name));
-        else
-            addAlbum(c, i + 1, qPrintable(name), "Artist");
+    {
+        WriteTransaction tx(c.program->database());
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QString(QChar(u'A' + i % 26)) + QStringLiteral(" %1").arg(i, 2, 10, QLatin1Char('0'));
+            if (window == QLatin1String("media"))
+                c.add(TableId::Media, media(name));
+            else if (window == QLatin1String("categories"))
+                c.add(TableId::Categories, category(i + 1, name));
+            else
+                addAlbum(c, i + 1, qPrintable(name), "Artist");
+        }
+        QCOMPARE(tx.commit(), StorageCode::NoError);
     }
-    c.program->database().commit();
     std::unique_ptr<QWidget> w;
     PageList *list = nullptr;
     if (window == QLatin1String("albums")) {

@@ -3,13 +3,12 @@
 // put straight into the tables, and the tables are closed again, so that each
 // process opens what it needs through the use counts as it does in the program.
 #include "maintenance/batchprocess.h"
+#include "platform/storage/transaction.h"
 #include "store/opentable.h"
 #include "store/program.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 struct MaintenanceCatalogue {
     QTemporaryDir dir;
@@ -20,7 +19,7 @@ struct MaintenanceCatalogue {
     MaintenanceCatalogue()
     {
         for (cx::TableId id : cx::allTables())
-            cx::openTable(*program, id);
+            QVERIFY(cx::openTable(*program, id));
         for (cx::TableId id : cx::allTables())
             cx::closeTable(*program, id);
     }
@@ -30,14 +29,15 @@ struct MaintenanceCatalogue {
     {
         cx::TableUse use(*program, {id});
         cx::Table &t = program->table(id);
-        QCOMPARE(program->database().begin(), cx::StorageCode::NoError);
+        cx::WriteTransaction tx(program->database());
+        QCOMPARE(tx.begun(), cx::StorageCode::NoError);
         for (const QVariantMap &values : records) {
             t.clear();
             for (auto it = values.begin(); it != values.end(); ++it)
                 QVERIFY2(t.buffer().set(it.key(), it.value()), qPrintable(it.key()));
             QCOMPARE(t.add(), cx::StorageCode::NoError);
         }
-        QCOMPARE(program->database().commit(), cx::StorageCode::NoError);
+        QCOMPARE(tx.commit(), cx::StorageCode::NoError);
     }
     void add(cx::TableId id, const QVariantMap &values) { add(id, QList<QVariantMap>{values}); }
 
@@ -68,13 +68,12 @@ struct MaintenanceCatalogue {
         cx::Statement s = program->database().statement(QStringLiteral("SELECT * FROM ") + table
                                                     + QStringLiteral(" ORDER BY rowid"));
         QStringList out;
-        while (s.step() == SQLITE_ROW) {
+        while (s.next()) {
             QStringList values;
-            for (int i = 0; i < sqlite3_column_count(s.handle()); ++i)
+            for (int i = 0; i < s.columnCount(); ++i)
                 values << s.value(i).toString();
             out << values.join(QLatin1Char('|'));
         }
-        s.reset();
         return out;
     }
 
@@ -140,7 +139,5 @@ inline QList<QVariantMap> albumsFrom(const QStringList &texts)
 inline qint64 scalar(cx::Program &program, const QString &sql)
 {
     cx::Statement s = program.database().statement(sql);
-    const qint64 value = s.step() == SQLITE_ROW ? s.integer(0) : -1;
-    s.reset();
-    return value;
+    return s.next() ? s.integer(0) : -1;
 }

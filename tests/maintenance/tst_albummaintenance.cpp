@@ -408,10 +408,11 @@ void TestAlbumMaintenance::catalogueHeldByAnotherCopy()
     c.add(TableId::Songs, songFrom(QStringLiteral("X|A|0|0|") + date));
     Database other(c.path);
     QCOMPARE(other.connect(false), StorageCode::NoError);
-    QCOMPARE(other.begin(), StorageCode::NoError); // holds the write lock past the 2-second wait
+    std::optional<WriteTransaction> held(std::in_place, other); // holds the write lock past the 2-second wait
+    QCOMPARE(held->begun(), StorageCode::NoError);
     ConvertDateToYear process(*c.program);
     QCOMPARE(runToEnd(process), BatchRun::State::Stopped);
-    other.rollback();
+    held.reset();
     QCOMPARE(c.prompter.captions(), QStringList{QStringLiteral("Transaction Framing Error")});
     QVERIFY(c.prompter.shown.first().text.contains(QStringLiteral("attempting to frame the update transaction on Cantorix")));
     QCOMPARE(c.rows(TableId::Songs, {QStringLiteral("MUS:ReleaseDate")}), QStringList{date});

@@ -62,7 +62,7 @@ void TestRebuildKeys::newRulesRebuildInAWindowOnlyWhenLarge()
     QCOMPARE(t.next(), StorageCode::NoError);
     QCOMPARE(t.buffer().text(QStringLiteral("MUS:Artist")), QStringLiteral("000 artist"));
     Statement rules = c.program->database().statement(QStringLiteral("SELECT collation FROM cx_structure WHERE name='crxdata'"));
-    QCOMPARE(rules.step(), SQLITE_ROW);
+    QVERIFY(rules.next());
     QCOMPARE(rules.text(0), collationVersion());
     rules.reset();
 }

@@ -420,13 +420,15 @@ void TestSelectFileNumber::layoutAndPositionAreKept()
 void TestSelectFileNumber::windowShowsTheRowsItHolds()
 {
     TestCatalogue c;
-    c.program->database().begin();
-    for (int i = 0; i < 40; ++i)
-        c.add(TableId::Songs, {{s("MUS:ID"), i + 1},
-                               {s("MUS:Artist"), s("Artist %1").arg(i, 2, 10, QLatin1Char('0'))},
-                               {s("MUS:Title"), s("Title %1").arg(39 - i, 2, 10, QLatin1Char('0'))},
-                               {s("MUS:FileNumber"), s("F%1").arg(i % 7)}});
-    c.program->database().commit();
+    {
+        WriteTransaction tx(c.program->database());
+        for (int i = 0; i < 40; ++i)
+            c.add(TableId::Songs, {{s("MUS:ID"), i + 1},
+                                   {s("MUS:Artist"), s("Artist %1").arg(i, 2, 10, QLatin1Char('0'))},
+                                   {s("MUS:Title"), s("Title %1").arg(39 - i, 2, 10, QLatin1Char('0'))},
+                                   {s("MUS:FileNumber"), s("F%1").arg(i % 7)}});
+        QCOMPARE(tx.commit(), StorageCode::NoError);
+    }
     SelectFileNumber w(*c.program);
     w.resize(500, 300);
     w.show();

@@ -835,7 +835,7 @@ void TestSongForm::okWithoutEditsWritesNothing()
                                {"Side", "B"}}));
     const auto version = [&c] {
         Statement read = c.program->database().statement(s("SELECT ver FROM crxdata WHERE ID=1"));
-        const qint64 ver = read.step() == 100 /* a row */ ? read.integer(0) : -1;
+        const qint64 ver = read.next() ? read.integer(0) : -1;
         read.reset();
         return ver;
     };

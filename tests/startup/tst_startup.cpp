@@ -109,7 +109,7 @@ void damageCatalogue(const QString &damage)
         Statement s = db.statement(damage == QLatin1String("rows")
                                        ? QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='crxdata'")
                                        : QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='crxdata_SongsByArtist'"));
-        QCOMPARE(s.step(), 100);
+        QVERIFY(s.next());
         page = s.integer(0);
         s.reset();
     } // the last connection: the log is copied into the file
@@ -154,6 +154,7 @@ private slots:
     void frameEndStopsTheUpgrade();
     void aboutBoxOpensCompileInformation();
     void cutMediaNameIsMadeWholeAtStart();
+    void mediaListRefusedAtStartIsFilledAtTheNext();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -184,7 +185,7 @@ void TestStartup::firstStartInAnEmptyDirectory()
     // every table exists
     Statement s = run.program.database().statement(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND substr(name, 1, 3)<>'cx_'"));
-    QCOMPARE(s.step(), 100);
+    QVERIFY(s.next());
     QCOMPARE(s.integer(0), 10);
     s.reset();
     // the twelve media formats, in order
@@ -403,13 +404,14 @@ void TestStartup::frameEndStopsTheCatalogueCheck()
         Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
         TableUse use(program, {TableId::Songs});
         Table &songs = program.table(TableId::Songs);
-        QCOMPARE(program.database().begin(), StorageCode::NoError);
+        WriteTransaction tx(program.database());
+        QCOMPARE(tx.begun(), StorageCode::NoError);
         for (int i = 0; i < 5000; ++i) {
             songs.clear();
             songs.buffer().set(QStringLiteral("MUS:Title"), QString::number(i));
             QCOMPARE(songs.add(), StorageCode::NoError);
         }
-        QCOMPARE(program.database().commit(), StorageCode::NoError);
+        QCOMPARE(tx.commit(), StorageCode::NoError);
     }
     setPreviousVersion(programVersion());
     Run run;
@@ -622,6 +624,30 @@ void TestStartup::cutMediaNameIsMadeWholeAtStart()
     Run again;
     QVERIFY(again.started);
     QVERIFY(again.prompter.shown.isEmpty());
+}
+
+// The media list is filled all or none: a commit the engine refuses (after
+// every add went through) leaves it empty, with nothing of it kept in memory,
+// and the next start fills it.
+void TestStartup::mediaListRefusedAtStartIsFilledAtTheNext()
+{
+    {
+        ScriptedPrompter prompter;
+        Program program(QDir::current().filePath(QStringLiteral("cantorix.db")), prompter);
+        TableUse use(program, {TableId::Media});
+        QVERIFY(use.ok());
+        Table &media = program.table(TableId::Media);
+        media.clear();
+        program.database().failNextCommit(10 /* an I/O error */);
+        fillStandardMedia(program);
+        QVERIFY(!program.database().inTransaction());
+        QVERIFY(media.isEmpty());
+        QCOMPARE(media.position(), 0);
+        QCOMPARE(media.buffer().text(QStringLiteral("MED:Media")), QString());
+    }
+    Run run;
+    QVERIFY(run.started);
+    QCOMPARE(run.count(TableId::Media), 12);
 }
 
 QTEST_MAIN(TestStartup)

@@ -4,9 +4,8 @@
 #include "platform/storage/integritycheck.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/table.h"
+#include "platform/storage/transaction.h"
 #include "platform/storage/view.h"
-
-#include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -118,6 +117,11 @@ private slots:
     void viewRangeAndCondition();
     void keyReadsUseTheirIndex();
     void rollBackDiscardsChanges();
+    void savepointsNestInTheTransaction_data();
+    void savepointsNestInTheTransaction();
+    void savepointNeedsAWriteTransaction();
+    void readTransactionReadsOneState();
+    void statementLeftMidReadHoldsNothing();
     void beginWaitsTwoSecondsForAnotherWriter();
     void changeDetectionAcrossProcesses();
     void killedWriterLeavesCatalogueConsistent();
@@ -190,8 +194,8 @@ void TestStorage::duplicatesKeepInsertionOrder()
     }
     // delete the middle one and add another: it goes after the existing equal entries
     c.table.setOrder(ByName);
-    c.table.next();
-    c.table.next();
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
     QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
     c.table.clear();
     c.table.buffer().setText(Name, QStringLiteral("Same"));
@@ -325,7 +329,7 @@ void TestStorage::memosAreCutInCharacters()
     QCOMPARE_EQ(t.next(), StorageCode::NoError);
     QCOMPARE(t.buffer().memo(0), stored);
     Statement raw = db.statement(QStringLiteral("SELECT Notes FROM people"));
-    QCOMPARE(raw.step(), SQLITE_ROW);
+    QVERIFY(raw.next());
     QCOMPARE(raw.text(0), stored);
 }
 
@@ -420,7 +424,7 @@ void TestStorage::getPositionRegetAndCount()
     // after a get, next and previous continue in the key's order
     c.table.clear();
     c.table.buffer().setNumber(Num, 20);
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE_EQ(c.table.previous(), StorageCode::NoError);
     QCOMPARE(c.table.buffer().text(Name), QStringLiteral("x"));
 }
@@ -458,13 +462,13 @@ void TestStorage::putAndDelete()
     c.add(QStringLiteral("change"), {}, 0, 2);
     c.table.clear();
     c.table.buffer().setNumber(Num, 2);
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     c.table.buffer().setText(Name, QStringLiteral("changed"));
     c.table.buffer().setMemo(0, QStringLiteral("  memo keeps its spaces  "));
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
     c.table.clear();
     c.table.buffer().setNumber(Num, 2);
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE(c.table.buffer().text(Name), QStringLiteral("changed"));
     QCOMPARE(c.table.buffer().memo(0), QStringLiteral("  memo keeps its spaces  "));
     QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
@@ -508,9 +512,8 @@ void TestStorage::keyReadsUseTheirIndex()
             Statement s = c.db.statement(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
             QVERIFY2(s.isValid(), qPrintable(sql));
             QString plan;
-            while (s.step() == 100)
+            while (s.next())
                 plan += s.text(3) + QLatin1Char(';');
-            s.reset();
             QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
             QVERIFY2(plan.contains(QLatin1String("USING INDEX")) || plan.contains(QLatin1String("USING COVERING INDEX")),
                      qPrintable(c.decl.keys.at(key).name + QLatin1Char(' ') + plan));
@@ -522,18 +525,179 @@ void TestStorage::rollBackDiscardsChanges()
 {
     Catalogue c;
     c.add(QStringLiteral("before"), {}, 0, 1);
-    QCOMPARE_EQ(c.db.begin(), StorageCode::NoError);
-    c.add(QStringLiteral("inside"), {}, 0, 2);
-    c.table.clear();
-    c.table.buffer().setNumber(Num, 1);
-    c.table.get(KeyNum);
-    c.table.remove();
-    QCOMPARE_EQ(c.db.rollback(), StorageCode::NoError);
+    {
+        WriteTransaction tx(c.db);
+        QCOMPARE_EQ(tx.begun(), StorageCode::NoError);
+        c.add(QStringLiteral("inside"), {}, 0, 2);
+        c.table.clear();
+        c.table.buffer().setNumber(Num, 1);
+        QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
+        QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
+        tx.rollback();
+        QVERIFY(!tx.isOpen());
+    }
     QCOMPARE(c.read(ByName), QStringList{QStringLiteral("before")});
-    QCOMPARE_EQ(c.db.begin(), StorageCode::NoError);
-    c.add(QStringLiteral("committed"), {}, 0, 3);
-    QCOMPARE_EQ(c.db.commit(), StorageCode::NoError);
+    {
+        WriteTransaction tx(c.db);
+        c.add(QStringLiteral("committed"), {}, 0, 3);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
     QCOMPARE(c.table.count(), 2);
+    // Left without a commit (an early return, a failure), it rolls back as it goes.
+    {
+        WriteTransaction tx(c.db);
+        c.add(QStringLiteral("forgotten"), {}, 0, 4);
+    }
+    QVERIFY(!c.db.inTransaction());
+    QCOMPARE(c.table.count(), 2);
+}
+
+void TestStorage::savepointsNestInTheTransaction_data()
+{
+    QTest::addColumn<bool>("keepSavepoint");
+    QTest::addColumn<bool>("keepTransaction");
+    QTest::addColumn<QString>("bufferAfterSavepoint");
+    QTest::addColumn<QString>("bufferAfterTransaction");
+    QTest::addColumn<QStringList>("stored");
+    const QString before = QStringLiteral("before"), inTx = QStringLiteral("in transaction"),
+                  inSp = QStringLiteral("in savepoint");
+    QTest::newRow("savepoint undone, transaction kept") << false << true << inTx << inTx << QStringList{before, inTx};
+    QTest::newRow("both kept") << true << true << inSp << inSp << QStringList{before, inSp, inTx};
+    // What a savepoint kept is still the transaction's to lose.
+    QTest::newRow("savepoint kept, transaction undone") << true << false << inSp << before << QStringList{before};
+    QTest::newRow("both undone") << false << false << inTx << before << QStringList{before};
+}
+
+void TestStorage::savepointsNestInTheTransaction()
+{
+    // Each level puts back the table's buffer and current record as they
+    // were when that level began, not when the whole transaction did.
+    QFETCH(bool, keepSavepoint);
+    QFETCH(bool, keepTransaction);
+    QFETCH(QString, bufferAfterSavepoint);
+    QFETCH(QString, bufferAfterTransaction);
+    QFETCH(QStringList, stored);
+    Catalogue c;
+    QCOMPARE_EQ(c.add(QStringLiteral("before"), {}, 0, 1), StorageCode::NoError);
+    QHash<QString, qint64> positions{{QStringLiteral("before"), c.table.position()}};
+    {
+        WriteTransaction tx(c.db);
+        QCOMPARE_EQ(tx.begun(), StorageCode::NoError);
+        QCOMPARE_EQ(c.add(QStringLiteral("in transaction"), {}, 0, 2), StorageCode::NoError);
+        positions.insert(QStringLiteral("in transaction"), c.table.position());
+        {
+            Savepoint sp(c.db);
+            QCOMPARE_EQ(sp.begun(), StorageCode::NoError);
+            QCOMPARE_EQ(c.add(QStringLiteral("in savepoint"), {}, 0, 3), StorageCode::NoError);
+            positions.insert(QStringLiteral("in savepoint"), c.table.position());
+            if (keepSavepoint)
+                QCOMPARE_EQ(sp.commit(), StorageCode::NoError);
+        }
+        QVERIFY(tx.isOpen());
+        QCOMPARE(c.table.buffer().text(Name), bufferAfterSavepoint);
+        QCOMPARE(c.table.position(), positions.value(bufferAfterSavepoint));
+        if (keepTransaction)
+            QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
+    QVERIFY(!c.db.inTransaction());
+    QCOMPARE(c.table.buffer().text(Name), bufferAfterTransaction);
+    QCOMPARE(c.table.position(), positions.value(bufferAfterTransaction));
+    QCOMPARE(c.read(ByName), stored);
+    QCOMPARE(c.table.count(), stored.size());
+}
+
+void TestStorage::savepointNeedsAWriteTransaction()
+{
+    // Outside a write transaction the engine would begin a deferred one,
+    // which may not be able to write when it comes to it.
+    Catalogue c;
+    {
+        Savepoint sp(c.db);
+        QCOMPARE_EQ(sp.begun(), StorageCode::TransactionFailed);
+        QVERIFY(!sp.isOpen());
+        QVERIFY(!c.db.inTransaction());
+    }
+    // One whose transaction was rolled back under it ends with it, and does
+    // not touch the transaction begun after.
+    std::optional<WriteTransaction> first(std::in_place, c.db);
+    std::optional<Savepoint> inner(std::in_place, c.db);
+    first->rollback();
+    QVERIFY(!inner->isOpen());
+    WriteTransaction second(c.db);
+    QCOMPARE_EQ(second.begun(), StorageCode::NoError);
+    Savepoint other(c.db);
+    QCOMPARE_EQ(c.add(QStringLiteral("kept"), {}, 0, 1), StorageCode::NoError);
+    inner.reset(); // at the level `other` has now
+    QVERIFY(other.isOpen());
+    QCOMPARE_EQ(other.commit(), StorageCode::NoError);
+    first.reset();
+    QCOMPARE_EQ(second.commit(), StorageCode::NoError);
+    QCOMPARE(c.read(ByName), QStringList{QStringLiteral("kept")});
+}
+
+void TestStorage::readTransactionReadsOneState()
+{
+    Catalogue c;
+    QCOMPARE_EQ(c.add(QStringLiteral("a"), {}, 0, 1), StorageCode::NoError);
+    Database otherDb(c.db.path());
+    Table other(otherDb, c.decl);
+    QCOMPARE_EQ(other.open(), StorageCode::NoError);
+    auto addOther = [&other](const QString &name, qint64 num) {
+        other.clear();
+        other.buffer().setText(Name, name);
+        other.buffer().setNumber(Num, num);
+        return other.add();
+    };
+    {
+        ReadTransaction read(c.db);
+        QVERIFY(read.isOwn());
+        QCOMPARE(c.read(ByName), QStringList{QStringLiteral("a")});
+        // Another copy's commit lands after the reads, never among them.
+        QCOMPARE_EQ(addOther(QStringLiteral("b"), 2), StorageCode::NoError);
+        QCOMPARE(c.read(ByName), QStringList{QStringLiteral("a")});
+    }
+    QVERIFY(!c.db.inTransaction());
+    QCOMPARE(c.read(ByName), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    // Inside a write transaction it is no transaction of its own, and its end
+    // leaves the write transaction open.
+    WriteTransaction tx(c.db);
+    {
+        ReadTransaction read(c.db);
+        QVERIFY(!read.isOwn());
+    }
+    QVERIFY(tx.isOpen());
+    QCOMPARE_EQ(c.add(QStringLiteral("c"), {}, 0, 3), StorageCode::NoError);
+    QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    QCOMPARE(c.table.count(), 3);
+}
+
+void TestStorage::statementLeftMidReadHoldsNothing()
+{
+    // A statement left in the middle of its rows keeps the connection's read
+    // snapshot open: every later read of this copy would go on seeing the
+    // catalogue as it was then, and the log could not be checkpointed.
+    Catalogue c;
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE_EQ(c.add(QStringLiteral("n%1").arg(i), {}, 0, i), StorageCode::NoError);
+    {
+        Statement rows = c.db.statement(QStringLiteral("SELECT Name FROM people ORDER BY rowid"));
+        QVERIFY(rows.next());
+    }
+    Database otherDb(c.db.path());
+    Table other(otherDb, c.decl);
+    QCOMPARE_EQ(other.open(), StorageCode::NoError);
+    other.buffer().setText(Name, QStringLiteral("n4"));
+    other.buffer().setNumber(Num, 4);
+    QCOMPARE_EQ(other.add(), StorageCode::NoError);
+    Statement count = c.db.statement(QStringLiteral("SELECT count(*) FROM people"));
+    QVERIFY(count.next());
+    QCOMPARE(count.integer(0), 4);
+
+    // One still held when the cache drops its statements is dropped with
+    // them, and leaves the finalised statement alone when it goes.
+    for (int i = 0; i <= Database::kMaxCachedStatements; ++i)
+        QVERIFY(c.db.statement(QStringLiteral("SELECT %1").arg(i)).isValid());
+    QVERIFY(!count.isValid());
 }
 
 void TestStorage::beginWaitsTwoSecondsForAnotherWriter()
@@ -544,9 +708,10 @@ void TestStorage::beginWaitsTwoSecondsForAnotherWriter()
     QVERIFY(waitReady(quick.get()));
     QElapsedTimer t;
     t.start();
-    QCOMPARE_EQ(c.db.begin(), StorageCode::NoError);
+    std::optional<WriteTransaction> tx(std::in_place, c.db);
+    QCOMPARE_EQ(tx->begun(), StorageCode::NoError);
     QVERIFY(t.elapsed() >= 300);
-    c.db.rollback();
+    tx.reset();
     quick->waitForFinished();
     QCOMPARE(quick->exitCode(), 0);
 
@@ -554,10 +719,13 @@ void TestStorage::beginWaitsTwoSecondsForAnotherWriter()
     std::unique_ptr<QProcess> slow(startPeer({QStringLiteral("hold"), c.db.path(), QStringLiteral("4000")}));
     QVERIFY(waitReady(slow.get()));
     t.restart();
-    QCOMPARE_EQ(c.db.begin(), StorageCode::TransactionFailed);
+    tx.emplace(c.db);
+    QCOMPARE_EQ(tx->begun(), StorageCode::TransactionFailed);
     const qint64 waited = t.elapsed();
     QVERIFY2(waited >= 1900 && waited < 3500, qPrintable(QString::number(waited)));
+    QVERIFY(!tx->isOpen());
     QVERIFY(!c.db.inTransaction());
+    tx.reset();
     slow->waitForFinished();
 }
 
@@ -581,7 +749,7 @@ void TestStorage::changeDetectionAcrossProcesses()
     c.table.clear();
     c.table.buffer().setNumber(Num, 1);
     c.table.watch();
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE(c.table.buffer().number(Score), 7);
     c.table.buffer().setText(Name, QStringLiteral("mine"));
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
@@ -603,7 +771,7 @@ void TestStorage::killedWriterLeavesCatalogueConsistent()
         QCOMPARE_EQ(t.create(), StorageCode::NoError);
         QCOMPARE_EQ(t.open(), StorageCode::NoError);
         t.buffer().setText(Name, QStringLiteral("committed"));
-        t.add();
+        QCOMPARE_EQ(t.add(), StorageCode::NoError);
     }
     QProcess peer;
     peer.start(QStringLiteral(STORAGE_PEER),
@@ -617,9 +785,8 @@ void TestStorage::killedWriterLeavesCatalogueConsistent()
     QCOMPARE_EQ(t.open(), StorageCode::NoError);
     QCOMPARE(t.count(), 1);
     Statement check = db.statement(QStringLiteral("PRAGMA integrity_check"));
-    QCOMPARE(check.step(), 100);
+    QVERIFY(check.next());
     QCOMPARE(check.text(0), QStringLiteral("ok"));
-    check.reset();
 }
 
 void TestStorage::shortFileOpensWhereItsWalHoldsTheRest_data()
@@ -644,11 +811,12 @@ void TestStorage::shortFileOpensWhereItsWalHoldsTheRest()
     {
         Catalogue c;
         QCOMPARE_EQ(c.db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")), StorageCode::NoError);
-        QCOMPARE_EQ(c.db.begin(), StorageCode::NoError);
+        WriteTransaction tx(c.db);
+        QCOMPARE_EQ(tx.begun(), StorageCode::NoError);
         for (int i = 1; i <= 3000; ++i)
             QCOMPARE_EQ(c.add(QStringLiteral("name %1").arg(i), QStringLiteral("city %1").arg(i), i % 100, i),
                         StorageCode::NoError);
-        QCOMPARE_EQ(c.db.commit(), StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
         // The file and its log as another copy finds them while this one works.
         QVERIFY(QFile::copy(c.db.path(), copy));
         QVERIFY(QFile::copy(c.db.path() + QStringLiteral("-wal"), copyWal));
@@ -686,9 +854,8 @@ void TestStorage::shortFileOpensWhereItsWalHoldsTheRest()
         ++read;
     QCOMPARE(read, 3000);
     Statement check = db.statement(QStringLiteral("PRAGMA integrity_check"));
-    QCOMPARE(check.step(), 100);
+    QVERIFY(check.next());
     QCOMPARE(check.text(0), QStringLiteral("ok"));
-    check.reset();
 }
 
 void TestStorage::stockShellReadsAndChecksTheFile()
@@ -732,10 +899,7 @@ void TestStorage::integrityCheckSortsDamageByTable()
         Statement s = c.db.statement(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type=? AND tbl_name='people' "
                                                     "ORDER BY name LIMIT 1"));
         s.bind(1, QString::fromLatin1(type));
-        s.step();
-        const qint64 page = s.integer(0);
-        s.reset();
-        return page;
+        return s.next() ? s.integer(0) : 0;
     };
     const qint64 indexPage = rootPage("index"), tablePage = rootPage("table");
     if (damage == QLatin1String("free list")) {
@@ -861,7 +1025,7 @@ void TestStorage::putWritesOnlyWhatChanged()
     QCOMPARE(c.read(ByName), QStringList{QStringLiteral("after")}); // its key follows
     // a write of an unchanged record still counts as a change for other copies
     c.table.watch();
-    c.table.get(KeyNum);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
     QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
 }
@@ -871,7 +1035,7 @@ void TestStorage::countIsKeptByEveryWriter()
     Catalogue c;
     for (int i = 1; i <= 3; ++i)
         c.add(QStringLiteral("n%1").arg(i), {}, 0, i);
-    c.table.remove();
+    QCOMPARE_EQ(c.table.remove(), StorageCode::NoError);
     QCOMPARE(c.table.count(), 2);
     // another copy (here writing plain SQL, as the sqlite3 shell would) is counted too
     QProcess other;
@@ -882,9 +1046,10 @@ void TestStorage::countIsKeptByEveryWriter()
     QCOMPARE(other.exitCode(), 0);
     QCOMPARE(c.table.count(), 3);
     // a rolled back add is not counted
-    c.db.begin();
-    c.add(QStringLiteral("z"));
-    c.db.rollback();
+    {
+        WriteTransaction tx(c.db);
+        c.add(QStringLiteral("z"));
+    }
     QCOMPARE(c.table.count(), 3);
     // without its triggers the count must be rebuilt like a key
     QCOMPARE_EQ(c.db.exec(QStringLiteral("DROP TRIGGER people_count_add")), StorageCode::NoError);

@@ -16,7 +16,7 @@ struct TestCatalogue {
     TestCatalogue()
     {
         for (cx::TableId id : cx::allTables())
-            cx::openTable(*program, id);
+            QVERIFY(cx::openTable(*program, id));
     }
     cx::Table &table(cx::TableId id) { return program->table(id); }
 

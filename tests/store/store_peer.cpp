@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     for (int start = 1; start < starts; ++start) {
         Program program(args.at(2), prompter);
         for (TableId id : allTables())
-            openTable(program, id);
+            if (!openTable(program, id))
+                return 3;
     }
     Program program(args.at(2), prompter);
     for (TableId id : allTables()) {

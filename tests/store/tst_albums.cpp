@@ -3,7 +3,6 @@
 #include "store/albums.h"
 #include "store/autonumber.h"
 
-#include <sqlite3.h>
 
 using namespace cx;
 
@@ -44,18 +43,15 @@ struct OtherCopy {
         }
     }
 
-    // Called by the engine as each statement of our connection starts, before
-    // it takes the write lock.
-    static int started(unsigned, void *context, void *, void *sql)
+    // Called as each statement of our connection starts, before it takes the
+    // write lock.
+    void started(const QString &text)
     {
-        auto *other = static_cast<OtherCopy *>(context);
-        const QString text = QString::fromUtf8(static_cast<const char *>(sql));
         if (text.startsWith(s("INSERT INTO")) && text.contains(s("crxalbum"))) {
-            const int add = other->adds++;
-            if (add < other->actions.size())
-                other->act(other->actions.at(add));
+            const int add = adds++;
+            if (add < actions.size())
+                act(actions.at(add));
         }
-        return 0;
     }
 };
 
@@ -133,9 +129,9 @@ void TestAlbums::newAlbumForASong()
     songs.buffer().set(s("MUS:Artist"), artist);
     songs.buffer().set(s("MUS:Album"), title);
 
-    sqlite3_trace_v2(c.program->database().handle(), SQLITE_TRACE_STMT, &OtherCopy::started, &other);
+    c.program->database().traceStatements([&other](const QString &sql) { other.started(sql); });
     const AlbumNumber added = addAlbumForSong(*c.program, songs.buffer());
-    sqlite3_trace_v2(c.program->database().handle(), 0, nullptr, nullptr);
+    c.program->database().traceStatements({});
 
     QVERIFY(!other.failed);
     QTEST(added.id, "albumId");

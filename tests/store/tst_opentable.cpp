@@ -158,7 +158,7 @@ void TestOpenTable::emptyDirectoryCreatesEveryTableSilently()
     QVERIFY(!f.program->halted());
     Statement s = f.program->database().statement(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND substr(name, 1, 3)<>'cx_'"));
-    QCOMPARE(s.step(), 100);
+    QVERIFY(s.next());
     QCOMPARE(s.integer(0), 10);
     s.reset();
     // every table is usable at once: the songs buffer reads and writes by name
@@ -277,7 +277,7 @@ void TestOpenTable::newCollationRulesRebuildKeysSilently()
     Statement rules = f.program->database().statement(
         QStringLiteral("SELECT count(*) FROM cx_structure WHERE collation<>?"));
     rules.bind(1, collationVersion());
-    QCOMPARE(rules.step(), 100);
+    QVERIFY(rules.next());
     QCOMPARE(rules.integer(0), 0);
     rules.reset();
 }
@@ -313,13 +313,15 @@ void TestOpenTable::notACatalogueEndsUntouched()
         f.makeCatalogue();
         QVERIFY(openTable(*f.program, TableId::Songs));
         Table &songs = f.program->table(TableId::Songs);
-        f.program->database().begin();
-        for (int i = 0; i < 2000; ++i) {
-            songs.clear();
-            songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(i));
-            songs.add();
+        {
+            WriteTransaction tx(f.program->database());
+            for (int i = 0; i < 2000; ++i) {
+                songs.clear();
+                songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(i));
+                QCOMPARE(songs.add(), StorageCode::NoError);
+            }
+            QCOMPARE(tx.commit(), StorageCode::NoError);
         }
-        f.program->database().commit();
         f.reset();
         QFile file(f.path);
         QVERIFY(file.resize(file.size() / 2));
@@ -439,7 +441,8 @@ void TestOpenTable::secondCopyStartsWhileThisOneAdds()
     };
     while (finished < kStarts) {
         poll();
-        QCOMPARE_EQ(f.program->database().begin(), StorageCode::NoError);
+        WriteTransaction tx(f.program->database());
+        QCOMPARE_EQ(tx.begun(), StorageCode::NoError);
         for (int i = 0; i < 500; ++i, ++song) {
             songs.clear();
             songs.buffer().set(QStringLiteral("MUS:Artist"), QStringLiteral("Artist %1").arg(song % 997));
@@ -447,7 +450,7 @@ void TestOpenTable::secondCopyStartsWhileThisOneAdds()
             songs.buffer().set(QStringLiteral("MUS:Album"), QStringLiteral("Album %1").arg(song / 12));
             QCOMPARE_EQ(songs.add(), StorageCode::NoError);
         }
-        QCOMPARE_EQ(f.program->database().commit(), StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
         for (auto &peer : peers)
             if (peer)
                 peer->waitForFinished(0);
@@ -563,7 +566,7 @@ void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded()
     QCOMPARE(t.buffer().text(field), QStringLiteral("Cassette (Prerecorded)"));
     Statement version = f.program->database().statement(QStringLiteral("SELECT version FROM cx_structure WHERE name=?"));
     version.bind(1, t.decl().fileName);
-    QCOMPARE(version.step(), 100 /* a row */);
+    QVERIFY(version.next());
     QCOMPARE(version.integer(0), qint64(t.decl().version));
     version.reset();
 }
@@ -612,7 +615,7 @@ void TestOpenTable::everyKeyReadSeeksItsIndex()
                     Statement s = f.program->database().statement(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
                     QVERIFY2(s.isValid(), qPrintable(sql));
                     QString plan;
-                    while (s.step() == 100)
+                    while (s.next())
                         plan += s.text(3) + QLatin1Char(';');
                     s.reset();
                     const QString where = table.label() + QLatin1Char(':') + table.decl().keys.at(key).name

@@ -67,6 +67,8 @@ private slots:
     void twoProcessesNumberingAtOnce();
     void killedDuringACascadeLeavesAllOrNothing();
     void insertFormCancelLeavesNothing();
+    void insertFormCancelSaysWhenTheDeleteFails_data();
+    void insertFormCancelSaysWhenTheDeleteFails();
     void insertFormNamesTheFirstDuplicatedKey();
     void changeFormRetryQuestion_data();
     void changeFormRetryQuestion();
@@ -426,14 +428,16 @@ void TestRecordServices::killedDuringACascadeLeavesAllOrNothing()
     TestCatalogue c;
     c.add(TableId::Media, rec({{"Media", "Other"}}));
     Table &songs = c.table(TableId::Songs);
-    c.program->database().begin();
-    for (int i = 0; i < 30000; ++i) {
-        songs.clear();
-        songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(i));
-        songs.buffer().set(QStringLiteral("MUS:Media"), QStringLiteral("Other"));
-        songs.add();
+    {
+        WriteTransaction tx(c.program->database());
+        for (int i = 0; i < 30000; ++i) {
+            songs.clear();
+            songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Song %1").arg(i));
+            songs.buffer().set(QStringLiteral("MUS:Media"), QStringLiteral("Other"));
+            QCOMPARE(songs.add(), StorageCode::NoError);
+        }
+        QCOMPARE(tx.commit(), StorageCode::NoError);
     }
-    c.program->database().commit();
     c.program.reset();
     QProcess peer;
     peer.start(QStringLiteral(STORE_PEER), {QStringLiteral("rename-media"), c.path, QStringLiteral("Other"), QStringLiteral("Misc")});
@@ -445,7 +449,7 @@ void TestRecordServices::killedDuringACascadeLeavesAllOrNothing()
     QVERIFY(openTable(*c.program, TableId::Songs));
     QVERIFY(openTable(*c.program, TableId::Media));
     Statement s = c.program->database().statement(QStringLiteral("SELECT count(DISTINCT Media) FROM crxdata"));
-    QCOMPARE(s.step(), 100);
+    QVERIFY(s.next());
     QCOMPARE(s.integer(0), 1); // all renamed, or none
     s.reset();
     const QString media = c.column(TableId::Media, "Media").value(0).toString();
@@ -472,6 +476,39 @@ void TestRecordServices::insertFormCancelLeavesNothing()
         QVERIFY(form.start());
     }
     QCOMPARE(c.table(TableId::Categories).count(), 0);
+}
+
+void TestRecordServices::insertFormCancelSaysWhenTheDeleteFails_data()
+{
+    QTest::addColumn<bool>("closedWithoutCancel");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("form closed") << true;
+}
+
+void TestRecordServices::insertFormCancelSaysWhenTheDeleteFails()
+{
+    // The record added when the form opened cannot be deleted again: the user
+    // is told, naming the table, rather than left with a blank record unseen.
+    QFETCH(bool, closedWithoutCancel);
+    TestCatalogue c;
+    c.program->request = Program::InsertRecord;
+    {
+        RecordForm form(*c.program, TableId::Categories);
+        QVERIFY(form.start());
+        QCOMPARE(c.table(TableId::Categories).count(), 1);
+        QCOMPARE(c.program->database().exec(QStringLiteral(
+                     "CREATE TRIGGER refuse BEFORE DELETE ON CRXCAT BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+                 StorageCode::NoError);
+        c.prompter.answers = {Ok};
+        if (!closedWithoutCancel)
+            form.cancel();
+    }
+    QCOMPARE(c.prompter.captions(), QStringList{QStringLiteral("Delete Operation Error")});
+    QVERIFY2(c.prompter.shown.first().text.contains(QStringLiteral("refused"))
+                 && c.prompter.shown.first().text.endsWith(QStringLiteral("from the file Categories.")),
+             qPrintable(c.prompter.shown.first().text));
+    QCOMPARE(c.program->response, int(Program::Cancelled));
+    QCOMPARE(c.table(TableId::Categories).count(), 1);
 }
 
 void TestRecordServices::insertFormNamesTheFirstDuplicatedKey()
@@ -535,7 +572,7 @@ void TestRecordServices::changeFormUnchangedWritesNothing()
     RecordForm form(*c.program, TableId::Media);
     QVERIFY(form.start());
     // another copy changes it; an unchanged OK must not touch the record at all
-    c.program->database().exec(QStringLiteral("UPDATE crxmedia SET ver=ver+1"));
+    QCOMPARE(c.program->database().exec(QStringLiteral("UPDATE crxmedia SET ver=ver+1")), StorageCode::NoError);
     QCOMPARE(form.ok(), RecordForm::OkResult::Close);
     QCOMPARE(c.program->response, int(Program::Completed));
     QVERIFY(c.prompter.shown.isEmpty());
@@ -628,7 +665,7 @@ void TestRecordServices::retryAfterARolledBackChange()
                  StorageCode::NoError);
     c.prompter.onShow = [&](const Message &m) {
         if (m.caption == QLatin1String("Record Update Error"))
-            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected"));
+            QCOMPARE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS injected")), StorageCode::NoError);
     };
     c.prompter.answers = {Ok, retry};
     QCOMPARE(form.ok(), RecordForm::OkResult::Close);
@@ -636,7 +673,7 @@ void TestRecordServices::retryAfterARolledBackChange()
     QTEST(c.program->response, "response");
 
     Statement s = db.statement(probe);
-    QCOMPARE(s.step(), 100 /* a row */);
+    QVERIFY(s.next());
     const QString stored = s.text(0);
     s.reset();
     QTEST(stored, "stored");
