@@ -109,8 +109,14 @@ void TestInstall::desktopEntryStartsTheProgramWithItsIcon()
     const QHash<QString, QString> entry = desktopEntry(installed(desktopPath()));
     QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(entry.value(QStringLiteral("Name")), QStringLiteral("Cantorix"));
-    // Exec names the installed program (found on the PATH, so by its name alone).
-    QCOMPARE(entry.value(QStringLiteral("Exec")).section(u' ', 0, 0), QFileInfo(programPath()).fileName());
+    // Exec starts the installed program (found on the PATH, so by its name
+    // alone) in ~/Cantorix, the data directory the README's start command
+    // uses: the program works in its working directory, and a menu starts
+    // programs in the home directory.
+    const QString exec = entry.value(QStringLiteral("Exec"));
+    QVERIFY2(exec.startsWith(QStringLiteral("sh -c ")), qPrintable(exec));
+    QVERIFY2(exec.endsWith(QStringLiteral("exec ") + QFileInfo(programPath()).fileName() + u'"'), qPrintable(exec));
+    QVERIFY2(exec.contains(QStringLiteral("$HOME/Cantorix")), qPrintable(exec));
     // Icon is a theme name, and the theme has an icon of that name.
     const QString icon = entry.value(QStringLiteral("Icon"));
     QCOMPARE(icon, applicationId());
