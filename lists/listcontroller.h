@@ -52,7 +52,7 @@ struct ListOrder {
 };
 
 // One value each row carries: a field or memo of the table by name
-// ("MUS:Artist"), or a value computed from the record read.
+// (`mus::Artist` of store/fieldnames.h), or a value computed from the record read.
 struct ListField {
     QString name;
     std::function<QVariant(const Record &)> compute;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace cx
@@ -14,12 +15,18 @@ namespace cx
 const QList<ListMoveButton> &listMoveButtons()
 {
     static const QList<ListMoveButton> buttons = {
-        {ListMove::Top, QStringLiteral("moveTop"), QStringLiteral("First record"), QStringLiteral("top")},
-        {ListMove::PageUp, QStringLiteral("movePageUp"), QStringLiteral("Previous page"), QStringLiteral("pageup")},
-        {ListMove::Up, QStringLiteral("moveUp"), QStringLiteral("Previous record"), QStringLiteral("up")},
-        {ListMove::Down, QStringLiteral("moveDown"), QStringLiteral("Next record"), QStringLiteral("down")},
-        {ListMove::PageDown, QStringLiteral("movePageDown"), QStringLiteral("Next page"), QStringLiteral("pagedown")},
-        {ListMove::Bottom, QStringLiteral("moveBottom"), QStringLiteral("Last record"), QStringLiteral("bottom")},
+        {ListMove::Top, QStringLiteral("moveTop"), QT_TRANSLATE_NOOP("ListMoves", "First record"),
+         QStringLiteral("top")},
+        {ListMove::PageUp, QStringLiteral("movePageUp"), QT_TRANSLATE_NOOP("ListMoves", "Previous page"),
+         QStringLiteral("pageup")},
+        {ListMove::Up, QStringLiteral("moveUp"), QT_TRANSLATE_NOOP("ListMoves", "Previous record"),
+         QStringLiteral("up")},
+        {ListMove::Down, QStringLiteral("moveDown"), QT_TRANSLATE_NOOP("ListMoves", "Next record"),
+         QStringLiteral("down")},
+        {ListMove::PageDown, QStringLiteral("movePageDown"), QT_TRANSLATE_NOOP("ListMoves", "Next page"),
+         QStringLiteral("pagedown")},
+        {ListMove::Bottom, QStringLiteral("moveBottom"), QT_TRANSLATE_NOOP("ListMoves", "Last record"),
+         QStringLiteral("bottom")},
     };
     return buttons;
 }
@@ -67,10 +74,11 @@ QList<QAction *> makeListMoveActions(QObject *owner, std::function<QWidget *()> 
 {
     QList<QAction *> actions;
     for (const ListMoveButton &b : listMoveButtons()) {
-        auto *a = new QAction(imageIcon(b.icon), b.text, owner);
+        const QString text = QCoreApplication::translate("ListMoves", b.text);
+        auto *a = new QAction(imageIcon(b.icon), text, owner);
         a->setObjectName(b.name);
-        a->setToolTip(b.text);
-        a->setStatusTip(b.text);
+        a->setToolTip(text);
+        a->setStatusTip(text);
         const ListMove move = b.move;
         QObject::connect(a, &QAction::triggered, owner, [target, move] {
             if (PageList *list = listToMove(target()))

@@ -22,7 +22,7 @@ enum class ListMove { Top, PageUp, Up, Down, PageDown, Bottom };
 struct ListMoveButton {
     ListMove move;
     QString name; // object name of the action
-    QString text; // tool tip
+    const char *text; // tool tip, untranslated (context "ListMoves")
     QString icon; // built-in picture
 };
 

@@ -74,20 +74,20 @@ int BatchRun::percent() const
 QString BatchRun::statusText() const
 {
     if (m_state == State::Completed)
-        return QStringLiteral("Process Completed");
+        return tr("Process Completed");
     return m_process.statusText();
 }
 
 QString BatchRun::percentText() const
 {
     if (m_ticks == 0 && m_state != State::Completed)
-        return QStringLiteral("0% Completed");
+        return tr("0% Completed");
     return percentText(percent());
 }
 
 QString BatchRun::percentText(int percent)
 {
-    return QStringLiteral("%1% Completed").arg(percent, 3);
+    return tr("%1% Completed").arg(percent, 3);
 }
 
 BatchRun::State runToEnd(BatchProcess &process, int cancelAfterTicks)

@@ -5,10 +5,14 @@
 // and, in tests, by a plain loop.
 #include "maintenance/batchprocess.h"
 
+#include <QCoreApplication>
+
 namespace cx {
 
 class BatchRun
 {
+    Q_DECLARE_TR_FUNCTIONS(cx::BatchRun)
+
 public:
     enum class State {
         Ready,       // not begun

@@ -36,7 +36,7 @@ QLineEdit *field(const char *objectName, int characters)
 CompileInfoWindow::CompileInfoWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("compileInformation"));
-    setWindowTitle(QStringLiteral("Compile Information"));
+    setWindowTitle(tr("Compile Information"));
 
     m_application = field("application", 8);
     m_application->setMaxLength(8);
@@ -46,11 +46,11 @@ CompileInfoWindow::CompileInfoWindow(QWidget *parent) : QDialog(parent)
     m_changeTime = field("changeTime", 8);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Application"), m_application);
-    form->addRow(QStringLiteral("Creation Date:"), m_creationDate);
-    form->addRow(QStringLiteral("Change Date:"), m_changeDate);
-    form->addRow(QStringLiteral("Creation Time:"), m_creationTime);
-    form->addRow(QStringLiteral("Change Time:"), m_changeTime);
+    form->addRow(tr("Application"), m_application);
+    form->addRow(tr("Creation Date:"), m_creationDate);
+    form->addRow(tr("Change Date:"), m_changeDate);
+    form->addRow(tr("Creation Time:"), m_creationTime);
+    form->addRow(tr("Change Time:"), m_changeTime);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("closeButton"));

@@ -3,7 +3,8 @@
 namespace cx {
 
 ConvertAlbumDateToYear::ConvertAlbumDateToYear(Program &program)
-    : ReleaseToYear(program, TableId::Album, QStringLiteral("Converting Album Dates"))
+    : ReleaseToYear(program, TableId::Album, alb::ReleaseDate,
+                    QCoreApplication::translate("cx::ConvertAlbumDateToYear", "Converting Album Dates"))
 {
 }
 

@@ -3,7 +3,8 @@
 namespace cx {
 
 ConvertDateToYear::ConvertDateToYear(Program &program)
-    : ReleaseToYear(program, TableId::Songs, QStringLiteral("Converting Song Dates"))
+    : ReleaseToYear(program, TableId::Songs, mus::ReleaseDate,
+                    QCoreApplication::translate("cx::ConvertDateToYear", "Converting Song Dates"))
 {
 }
 

@@ -1,28 +1,29 @@
 #include "maintenance/copytoalbum.h"
 
 #include "store/albums.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 
 namespace cx {
 
-namespace {
-QString name(const char *n) { return QString::fromLatin1(n); }
-} // namespace
-
 CopyToAlbum::CopyToAlbum(Program &program)
-    : TableWalk(program, {TableId::Songs, {}, {TableId::Songs, TableId::Album}, 1000, QStringLiteral("Copying...")})
+    : TableWalk(program, {TableId::Songs,
+                          {},
+                          {TableId::Songs, TableId::Album},
+                          1000,
+                          QCoreApplication::translate("cx::CopyToAlbum", "Copying...")})
 {
 }
 
 TableWalk::Row CopyToAlbum::handle()
 {
     Record &song = walked().buffer();
-    if (song.number(name("MUS:AlbumID")) != 0)
+    if (song.number(mus::AlbumID) != 0)
         return Row::Next; // linked already: stored unchanged, which is no write at all
     if (!songCanHaveAlbum(song))
         return Row::Next;
 
-    AlbumNumber album = findAlbumOrCompilation(program(), song.text(name("MUS:Album")), song.text(name("MUS:Artist")));
+    AlbumNumber album = findAlbumOrCompilation(program(), song.text(mus::Album), song.text(mus::Artist));
     // The tick's transaction keeps another copy from taking the new album's
     // number before the add.
     if (!album.found() && !album.readFailed())
@@ -33,7 +34,7 @@ TableWalk::Row CopyToAlbum::handle()
         ++m_albumsNotAdded;
         return Row::Next;
     }
-    song.set(name("MUS:AlbumID"), album.id);
+    song.set(mus::AlbumID, album.id);
     return store();
 }
 

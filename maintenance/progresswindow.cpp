@@ -16,7 +16,7 @@ ProgressWindow::ProgressWindow(std::unique_ptr<BatchProcess> process, QWidget *p
     : QWidget(parent), m_process(std::move(process)), m_run(*m_process)
 {
     setObjectName(QStringLiteral("progressWindow"));
-    setWindowTitle(QStringLiteral("Processing Records"));
+    setWindowTitle(tr("Processing Records"));
 
     m_status = new QLabel(m_process->statusText());
     m_status->setObjectName(QStringLiteral("status"));
@@ -28,7 +28,7 @@ ProgressWindow::ProgressWindow(std::unique_ptr<BatchProcess> process, QWidget *p
     m_percent = new QLabel(m_run.percentText());
     m_percent->setObjectName(QStringLiteral("percent"));
     m_percent->setAlignment(Qt::AlignCenter);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel = new QPushButton(tr("Cancel"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::onCancel);
 

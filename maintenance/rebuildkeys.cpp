@@ -7,7 +7,7 @@ namespace cx {
 
 QString RebuildKeys::statusText() const
 {
-    return QStringLiteral("Rebuilding keys of ") + m_table.name() + QStringLiteral("...");
+    return tr("Rebuilding keys of %1...").arg(m_table.name());
 }
 
 bool RebuildKeys::begin()

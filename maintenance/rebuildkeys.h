@@ -4,6 +4,8 @@
 #include "maintenance/batchprocess.h"
 #include "platform/storage/storageerror.h"
 
+#include <QCoreApplication>
+
 class QWidget;
 
 namespace cx {
@@ -12,6 +14,8 @@ class Table;
 
 class RebuildKeys : public BatchProcess
 {
+    Q_DECLARE_TR_FUNCTIONS(cx::RebuildKeys)
+
 public:
     explicit RebuildKeys(Table &table) : m_table(table) {}
 

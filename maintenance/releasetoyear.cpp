@@ -5,9 +5,8 @@
 
 namespace cx {
 
-ReleaseToYear::ReleaseToYear(Program &program, TableId table, const QString &status)
-    : TableWalk(program, {table, {}, {table}, 25, status}),
-      m_field(tableDecl(table).fieldIndex(QStringLiteral("ReleaseDate")))
+ReleaseToYear::ReleaseToYear(Program &program, TableId table, FieldName releaseField, const QString &status)
+    : TableWalk(program, {table, {}, {table}, 25, status}), m_field(tableDecl(table).fieldIndex(releaseField))
 {
     Q_ASSERT(m_field >= 0);
 }

@@ -61,7 +61,7 @@ bool TableWalk::tick()
     {
         WriteTransaction tx(m_program.database());
         if (tx.begun() != StorageCode::NoError) {
-            fail(MessageId::TransactionError, walked().label(), QStringLiteral("Update"));
+            fail(MessageId::TransactionError, walked().label(), tr("Update"));
             more = false;
         }
         for (int i = 0; more && i < m_rowsPerTick; ++i) {

@@ -23,6 +23,8 @@
 #include "store/standardmessage.h"
 #include "store/tables.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace cx {
@@ -31,6 +33,8 @@ class Program;
 
 class TableWalk : public BatchProcess
 {
+    Q_DECLARE_TR_FUNCTIONS(cx::TableWalk)
+
 public:
     ~TableWalk() override;
 

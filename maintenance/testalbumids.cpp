@@ -3,22 +3,19 @@
 #include "platform/storage/sortkey.h"
 #include "store/albums.h"
 #include "store/autonumber.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 
 namespace cx {
-
-namespace {
-QString name(const char *n) { return QString::fromLatin1(n); }
-} // namespace
 
 // The free-number checks read through A_Songs, the second declaration over the
 // songs file, so the song being repaired stays in the songs buffer.
 TestAlbumIDs::TestAlbumIDs(Program &program)
     : TableWalk(program, {TableId::Songs,
-                          QStringLiteral("SongsByAlbum"),
+                          mus::SongsByAlbum,
                           {TableId::Songs, TableId::ASongs, TableId::Album},
                           25,
-                          QStringLiteral("Testing Link Integrity")})
+                          QCoreApplication::translate("cx::TestAlbumIDs", "Testing Link Integrity")})
 {
 }
 
@@ -37,8 +34,8 @@ TableWalk::Row TestAlbumIDs::handle()
 {
     Record &song = walked().buffer();
     const Record before = song;
-    const QString title = song.text(name("MUS:Album"));
-    const QString artist = song.text(name("MUS:Artist"));
+    const QString title = song.text(mus::Album);
+    const QString artist = song.text(mus::Artist);
     const QByteArray titleKey = collationKey(title);
     const QByteArray artistKey = collationKey(artist);
 
@@ -46,22 +43,22 @@ TableWalk::Row TestAlbumIDs::handle()
         const AlbumNumber found = findAlbumOrCompilation(program(), title, artist);
         if (found.readFailed())
             return fail(MessageId::RecordRetrievalError, table(TableId::Album).label());
-        song.set(name("MUS:AlbumID"), found.id);
+        song.set(mus::AlbumID, found.id);
         m_last = LastLookup{titleKey, artistKey, found.id};
-    } else if (song.number(name("MUS:AlbumID")) == 0) {
+    } else if (song.number(mus::AlbumID) == 0) {
         // The same album as the song before: an unlinked song joins it, a
         // linked one keeps its number.
-        song.set(name("MUS:AlbumID"), m_last->albumId);
+        song.set(mus::AlbumID, m_last->albumId);
     }
 
-    if (song.number(name("MUS:ID")) == 0) {
+    if (song.number(mus::ID) == 0) {
         // Another copy may have numbered songs since the start: try upward
         // until a number is free.
         Table &numbers = table(TableId::ASongs);
-        const int key = numbers.decl().keyIndex(name("KeyID"));
+        const int key = numbers.decl().keyIndex(asongs::KeyID);
         for (;;) {
             numbers.clear();
-            numbers.buffer().set(name("A_S:ID"), m_nextNumber);
+            numbers.buffer().set(asongs::ID, m_nextNumber);
             const StorageCode code = numbers.get(key);
             if (code == StorageCode::RecordNotFound)
                 break;
@@ -69,7 +66,7 @@ TableWalk::Row TestAlbumIDs::handle()
                 return fail(MessageId::RecordRetrievalError, walked().label());
             ++m_nextNumber;
         }
-        song.set(name("MUS:ID"), m_nextNumber);
+        song.set(mus::ID, m_nextNumber);
         ++m_nextNumber;
     }
 

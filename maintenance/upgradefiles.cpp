@@ -1,17 +1,20 @@
 #include "maintenance/upgradefiles.h"
 
 #include "platform/storage/transaction.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
+
+#include <utility>
 
 namespace cx {
 
 namespace {
 // Old field -> new field; the new fields are as wide or wider.
-const char *const fieldMap[][2] = {
-    {"M1:Artist", "MUS:Artist"},         {"M1:Title", "MUS:Title"},
-    {"M1:Album", "MUS:Album"},           {"M1:Media", "MUS:Media"},
-    {"M1:FileNumber", "MUS:FileNumber"}, {"M1:ReleaseDate", "MUS:ReleaseDate"},
-    {"M1:Notes", "MUS:Notes"},
+constexpr std::pair<FieldName, FieldName> fieldMap[] = {
+    {m1::Artist, mus::Artist},         {m1::Title, mus::Title},
+    {m1::Album, mus::Album},           {m1::Media, mus::Media},
+    {m1::FileNumber, mus::FileNumber}, {m1::ReleaseDate, mus::ReleaseDate},
+    {m1::Notes, mus::Notes},
 };
 } // namespace
 
@@ -20,7 +23,7 @@ UpgradeFiles::UpgradeFiles(Program &program)
                           {},
                           {TableId::OldCantorix, TableId::Songs},
                           1000,
-                          QStringLiteral("Upgrading Files")})
+                          QCoreApplication::translate("cx::UpgradeFiles", "Upgrading Files")})
 {
 }
 
@@ -31,8 +34,8 @@ TableWalk::Row UpgradeFiles::handle()
     const Record &old = walked().buffer();
     Table &songs = table(TableId::Songs);
     songs.clear();
-    for (const auto &pair : fieldMap)
-        songs.buffer().set(QString::fromLatin1(pair[1]), old.get(QString::fromLatin1(pair[0])));
+    for (const auto &[oldField, newField] : fieldMap)
+        songs.buffer().set(newField, old.get(oldField));
 
     // The row's add and delete are kept together or not at all; a failure
     // is recorded (with its error) before the savepoint rolls back as it goes.

@@ -36,7 +36,7 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
 
     // The build stamps, in a window of their own over this one; a small link
     // below the one button of the box.
-    auto *compileInfo = new QLabel(QStringLiteral("<a href=\"compile\">Compile Information</a>"));
+    auto *compileInfo = new QLabel(QStringLiteral("<a href=\"compile\">%1</a>").arg(tr("Compile Information")));
     compileInfo->setObjectName(QStringLiteral("compileInfoLink"));
     compileInfo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QFont small = compileInfo->font();

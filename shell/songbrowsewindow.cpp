@@ -5,6 +5,7 @@
 #include "shell/mainframe.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
 #include "store/windowposition.h"
@@ -23,13 +24,13 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
     browse->setMediaChooser([&program, browse](QString &media) {
         if (runBrowseMedia(program, true, browse) != Program::Completed)
             return false;
-        media = program.table(TableId::Media).buffer().text(QStringLiteral("MED:Media"));
+        media = program.table(TableId::Media).buffer().text(med::Media);
         return true;
     });
     browse->setCategoryChooser([&program, browse](qint64 &category) {
         if (runBrowseCategories(program, true, browse) != Program::Completed)
             return false;
-        category = program.table(TableId::Categories).buffer().number(QStringLiteral("CAT:CategoryID"));
+        category = program.table(TableId::Categories).buffer().number(cat::CategoryID);
         return true;
     });
     if (!browse->open()) {

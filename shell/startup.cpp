@@ -101,9 +101,9 @@ void Startup::offerAlbumCopy()
         return;
     if (!m_program.table(TableId::Album).isEmpty() || m_program.table(TableId::Songs).isEmpty())
         return;
-    const Message offer{QStringLiteral("Album Database Empty"),
-                        QStringLiteral("Do you want to copy your album information from the general music "
-                                       "database into the album database? (Recommended)"),
+    const Message offer{tr("Album Database Empty"),
+                        tr("Do you want to copy your album information from the general music "
+                           "database into the album database? (Recommended)"),
                         Icon::Question, Yes | No, Yes};
     if (m_program.prompter().show(offer) != Yes)
         return;

@@ -5,12 +5,14 @@
 #include "platform/ui/popupmenu.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
 #include "store/standardmessage.h"
 #include "store/windowposition.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -26,14 +28,14 @@ BrowseLookupSpec categoriesBrowseSpec()
 {
     BrowseLookupSpec s;
     s.table = TableId::Categories;
-    s.field = QStringLiteral("CAT:Category");
-    s.key = QStringLiteral("KeyCategory");
-    s.title = QStringLiteral("Categories");
+    s.field = cat::Category;
+    s.key = cat::KeyCategory;
+    s.title = QCoreApplication::translate("cx::BrowseLookup", "Categories");
     s.format = QStringLiteral("80L(2)|M~Category~@s30@");
-    s.tab = QStringLiteral("CAT:KeyCategory");
+    s.tab = cat::KeyCategory; // the key's own name, as the list's one order
     s.section = QStringLiteral("BrowseCategories");
-    s.insertText = QStringLiteral("&Insert");
-    s.closeText = QStringLiteral("Cl&ose");
+    s.insertText = QCoreApplication::translate("cx::BrowseLookup", "&Insert");
+    s.closeText = QCoreApplication::translate("cx::BrowseLookup", "Cl&ose");
     s.closeIcon = true;
     s.selectFirst = true;
     s.minimumWidthUnits = 50;
@@ -46,14 +48,14 @@ BrowseLookupSpec mediaBrowseSpec()
 {
     BrowseLookupSpec s;
     s.table = TableId::Media;
-    s.field = QStringLiteral("MED:Media");
-    s.key = QStringLiteral("KeyMedia");
-    s.title = QStringLiteral("Browse Media Formats");
+    s.field = med::Media;
+    s.key = med::KeyMedia;
+    s.title = QCoreApplication::translate("cx::BrowseLookup", "Browse Media Formats");
     s.format = QStringLiteral("80L(2)|M~Media~@s24@");
     s.section = QStringLiteral("BrowseMedia");
     s.layoutControl = QStringLiteral("?Browse:1");
-    s.insertText = QStringLiteral("&Add");
-    s.closeText = QStringLiteral("E&xit");
+    s.insertText = QCoreApplication::translate("cx::BrowseLookup", "&Add");
+    s.closeText = QCoreApplication::translate("cx::BrowseLookup", "E&xit");
     s.form = mediaFormSpec();
     return s;
 }
@@ -207,10 +209,10 @@ BrowseLookup::BrowseLookup(Program &program, const BrowseLookupSpec &spec, bool 
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton *selectButton = makeButton(QStringLiteral("&Select"), "select");
+    QPushButton *selectButton = makeButton(tr("&Select"), "select");
     QPushButton *insertButton = makeButton(spec.insertText, "insert");
-    QPushButton *changeButton = makeButton(QStringLiteral("&Change"), "change");
-    QPushButton *deleteButton = makeButton(QStringLiteral("&Delete"), "delete");
+    QPushButton *changeButton = makeButton(tr("&Change"), "change");
+    QPushButton *deleteButton = makeButton(tr("&Delete"), "delete");
     QPushButton *closeButton = makeButton(spec.closeText, "close");
     if (spec.closeIcon)
         closeButton->setIcon(imageIcon(QStringLiteral("exit")));
@@ -273,9 +275,9 @@ QMenu *BrowseLookup::createPopup(QWidget *parent)
 {
     const bool any = m_controller.hasRecords();
     const QString items = QStringList{popupItem(m_controller.spec().insertText, true),
-                                      popupItem(QStringLiteral("&Change"), any),
-                                      popupItem(QStringLiteral("&Delete"), any), QStringLiteral("-"),
-                                      popupItem(QStringLiteral("&Select"), m_controller.selectMode())}
+                                      popupItem(tr("&Change"), any),
+                                      popupItem(tr("&Delete"), any), QStringLiteral("-"),
+                                      popupItem(tr("&Select"), m_controller.selectMode())}
                               .join(QLatin1Char('|'));
     return buildPopupMenu(items, parent, [this](int n) {
         switch (n) {

@@ -27,8 +27,8 @@ class PageList;
 
 struct BrowseLookupSpec {
     TableId table;
-    QString field;          // the name the list shows and locates on: "CAT:Category"
-    QString key;            // its key: "KeyCategory"
+    QString field;          // the name the list shows and locates on: cat::Category
+    QString key;            // its key: cat::KeyCategory
     QString title;          // window title
     QString format;         // the list's column format
     QString tab;            // text of the one tab above the list; empty: none

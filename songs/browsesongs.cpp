@@ -34,11 +34,6 @@ namespace cx
 
 namespace
 {
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 const QString kSection = QStringLiteral("BrowseSongs");
 const QString kListControl = QStringLiteral("?Browse");
 } // namespace
@@ -57,26 +52,26 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
 
     m_tabs = new QTabBar;
     addTabKeys(this, m_tabs);
-    m_tabs->setObjectName(s("tabs"));
+    m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->setExpanding(false);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     // The selected order reads in bold.
-    m_tabs->setStyleSheet(s("QTabBar::tab:selected { font-weight: bold; }"));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     for (int t = 0; t < BrowseSongsController::TabCount; ++t)
         m_tabs->addTab(m_controller->tabCaption(t));
 
-    auto *selectMedia = new QPushButton(s("Se&lect Media"));
-    selectMedia->setObjectName(s("selectMedia"));
+    auto *selectMedia = new QPushButton(tr("Se&lect Media"));
+    selectMedia->setObjectName(QStringLiteral("selectMedia"));
     m_buttons.insert(int(Action::SelectMedia), selectMedia);
-    auto *selectCategory = new QPushButton(s("Se&lect Category"));
-    selectCategory->setObjectName(s("selectCategory"));
+    auto *selectCategory = new QPushButton(tr("Se&lect Category"));
+    selectCategory->setObjectName(QStringLiteral("selectCategory"));
     m_buttons.insert(int(Action::SelectCategory), selectCategory);
     connect(selectMedia, &QPushButton::clicked, this, [this] { press(Action::SelectMedia); });
     connect(selectCategory, &QPushButton::clicked, this, [this] { press(Action::SelectCategory); });
 
-    auto *locatorPrompt = new QLabel(s("Locator:"));
+    auto *locatorPrompt = new QLabel(tr("Locator:"));
     m_locator = new QLabel;
-    m_locator->setObjectName(s("locator"));
+    m_locator->setObjectName(QStringLiteral("locator"));
     m_locator->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
 
     auto *tabRow = new QHBoxLayout;
@@ -87,9 +82,9 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     tabRow->addWidget(m_locator);
 
     m_list = new PageList(m_controller->list(), BrowseSongsController::designedListFormat());
-    m_list->setObjectName(s("list"));
+    m_list->setObjectName(QStringLiteral("list"));
     QTableView *view = m_list->view();
-    view->setToolTip(s("Right-Click for Options"));
+    view->setToolTip(tr("Right-Click for Options"));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
@@ -100,33 +95,33 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     connect(m_list, &PageList::activated, this, [this] { press(Action::Change); });
 
     auto *row1 = new QHBoxLayout;
-    row1->addWidget(addButton(Action::Add, s("&Add"), "add"));
-    row1->addWidget(addButton(Action::Copy, s("Cop&y"), "copy"));
-    row1->addWidget(addButton(Action::Change, s("&Change"), "change"));
-    row1->addWidget(addButton(Action::Delete, s("&Delete"), "delete"));
+    row1->addWidget(addButton(Action::Add, tr("&Add"), "add"));
+    row1->addWidget(addButton(Action::Copy, tr("Cop&y"), "copy"));
+    row1->addWidget(addButton(Action::Change, tr("&Change"), "change"));
+    row1->addWidget(addButton(Action::Delete, tr("&Delete"), "delete"));
     row1->addStretch(1);
-    row1->addWidget(addButton(Action::Print, s("&Print"), "print"));
+    row1->addWidget(addButton(Action::Print, tr("&Print"), "print"));
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(addButton(Action::Search, s("&Search"), "search"));
-    row2->addWidget(addButton(Action::ResetSearch, s("Reset Search"), "resetSearch"));
-    row2->addWidget(addButton(Action::Import, s("&Import"), "import"));
-    row2->addWidget(addButton(Action::Export, s("&Export"), "export"));
+    row2->addWidget(addButton(Action::Search, tr("&Search"), "search"));
+    row2->addWidget(addButton(Action::ResetSearch, tr("Reset Search"), "resetSearch"));
+    row2->addWidget(addButton(Action::Import, tr("&Import"), "import"));
+    row2->addWidget(addButton(Action::Export, tr("&Export"), "export"));
     row2->addStretch(1);
-    m_close = new QPushButton(imageIcon(s("exit")), s("Cl&ose"));
-    m_close->setObjectName(s("close"));
+    m_close = new QPushButton(imageIcon(QStringLiteral("exit")), tr("Cl&ose"));
+    m_close->setObjectName(QStringLiteral("close"));
     connect(m_close, &QPushButton::clicked, this, [this] {
         m_program.response = Program::Cancelled;
         closeWindow();
     });
     row2->addWidget(m_close);
-    button(Action::Import)->setIcon(imageIcon(s("import")));
-    button(Action::Export)->setIcon(imageIcon(s("export")));
+    button(Action::Import)->setIcon(imageIcon(QStringLiteral("import")));
+    button(Action::Export)->setIcon(imageIcon(QStringLiteral("export")));
 
     // The trumpet stands beside the two button rows.
     auto *trumpet = new QLabel;
-    trumpet->setObjectName(s("trumpet"));
+    trumpet->setObjectName(QStringLiteral("trumpet"));
     const int buttonsHeight = 2 * m_close->sizeHint().height();
-    trumpet->setPixmap(svgPixmap(imagePath(s("trumpet")), qreal(buttonsHeight) / 48, devicePixelRatioF()));
+    trumpet->setPixmap(svgPixmap(imagePath(QStringLiteral("trumpet")), qreal(buttonsHeight) / 48, devicePixelRatioF()));
     auto *buttonRows = new QVBoxLayout;
     buttonRows->addLayout(row1);
     buttonRows->addLayout(row2);
@@ -177,7 +172,7 @@ bool BrowseSongs::open()
 QPushButton *BrowseSongs::addButton(Action action, const QString &text, const char *name)
 {
     auto *b = new QPushButton(text);
-    b->setObjectName(s(name));
+    b->setObjectName(QString::fromLatin1(name));
     m_buttons.insert(int(action), b);
     connect(b, &QPushButton::clicked, this, [this, action] { press(action); });
     return b;
@@ -262,7 +257,7 @@ QString BrowseSongs::popupText() const
     QStringList items;
     for (const auto &action : kPopupItems)
         items << (action ? popupItem(m_buttons.value(int(*action))->text(), m_controller->isEnabled(*action))
-                         : s("-"));
+                         : QStringLiteral("-"));
     return items.join(QLatin1Char('|'));
 }
 

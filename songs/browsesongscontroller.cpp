@@ -1,5 +1,6 @@
 #include "songs/browsesongscontroller.h"
 
+#include "store/fieldnames.h"
 #include "store/opentable.h"
 #include "store/program.h"
 
@@ -10,19 +11,20 @@ namespace cx
 
 namespace
 {
-QString s(const char *text)
+int songKey(FieldName name)
 {
-    return QString::fromLatin1(text);
-}
-
-int songKey(const char *name)
-{
-    return tableDecl(TableId::Songs).keyIndex(s(name));
+    return tableDecl(TableId::Songs).keyIndex(name);
 }
 
 const char *const kCaptions[BrowseSongsController::TabCount] = {
-    "By Artist",   "By Title",   "By Album", "By Media",
-    "By Category", "By Chart #", "By BPM",   "By UDK",
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By Artist"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By Title"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By Album"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By Media"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By Category"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By Chart #"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By BPM"),
+    QT_TRANSLATE_NOOP("cx::BrowseSongsController", "By UDK"),
 };
 } // namespace
 
@@ -48,68 +50,69 @@ QList<ListOrder> BrowseSongsController::listOrders()
     const QString letters = ThumbSampler::letters();
     const QString lettersAndDigits = ThumbSampler::lettersAndDigits();
     return {
-        {songKey("SongsByArtist"), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
-        {songKey("SongsByTitle"), LocatorKind::Text, ThumbKind::Sampled, letters},
-        {songKey("SongsByAlbum"), LocatorKind::Text, ThumbKind::Sampled, letters},
-        {songKey("SongsByMedia"), LocatorKind::Text, ThumbKind::Sampled, letters},
-        {songKey("SongsByCategory"), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
-        {songKey("SongsByChartNumber"), LocatorKind::Text, ThumbKind::Sampled, {}},
-        {songKey("KeyBeatsPerMinute"), LocatorKind::Text, ThumbKind::Sampled, {}},
-        {songKey("SongsByUserDefinedKey"), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {songKey(mus::SongsByArtist), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
+        {songKey(mus::SongsByTitle), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {songKey(mus::SongsByAlbum), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {songKey(mus::SongsByMedia), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {songKey(mus::SongsByCategory), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
+        {songKey(mus::SongsByChartNumber), LocatorKind::Text, ThumbKind::Sampled, {}},
+        {songKey(mus::KeyBeatsPerMinute), LocatorKind::Text, ThumbKind::Sampled, {}},
+        {songKey(mus::SongsByUserDefinedKey), LocatorKind::Text, ThumbKind::Sampled, letters},
     };
 }
 
 QList<ListField> BrowseSongsController::listFields(Program &program)
 {
-    auto field = [](const char *name) { return ListField{s(name), {}}; };
+    auto field = [](FieldName name) { return ListField{name, {}}; };
     // The category's name, blank when the song has none or it is not there.
     // Read beside the Categories buffer, never into it: drawing a row must not
     // change the record other windows take from that buffer. The number found
     // is kept for the row's CAT:CategoryID, computed right after the name.
     auto found = std::make_shared<qint64>(0);
-    ListField category{s("CAT:Category"), [&program, found](const Record &song) {
+    ListField category{cat::Category, [&program, found](const Record &song) {
                            *found = 0;
-                           const qint64 id = song.number(s("MUS:CategoryID"));
+                           const qint64 id = song.number(mus::CategoryID);
                            if (id == 0)
                                return QVariant(QString());
-                           Table &cat = program.table(TableId::Categories);
-                           Record r(&cat.decl());
-                           r.set(s("CAT:CategoryID"), id);
-                           if (cat.lookup(cat.decl().keyIndex(s("KeyCategoryID")), r) !=
+                           Table &categories = program.table(TableId::Categories);
+                           Record r(&categories.decl());
+                           r.set(cat::CategoryID, id);
+                           if (categories.lookup(categories.decl().keyIndex(cat::KeyCategoryID), r) !=
                                StorageCode::NoError)
                                return QVariant(QString());
                            *found = id;
-                           return QVariant(r.text(s("CAT:Category")));
+                           return QVariant(r.text(cat::Category));
                        }};
-    ListField categoryId{s("CAT:CategoryID"),
+    ListField categoryId{cat::CategoryID,
                          [found](const Record &) { return QVariant(*found); }};
     // The shown columns first, in the format's order; then what re-reads the song.
-    return {field("MUS:Artist"),
-            field("MUS:Title"),
-            field("MUS:Album"),
-            field("MUS:Media"),
-            field("MUS:FileNumber"),
+    return {field(mus::Artist),
+            field(mus::Title),
+            field(mus::Album),
+            field(mus::Media),
+            field(mus::FileNumber),
             category,
-            field("MUS:Time"),
-            field("MUS:ReleaseDate"),
-            field("MUS:BeatsPerMinute"),
-            field("MUS:UserDefinedKeyField"),
-            field("MUS:LastPlayed"),
-            field("MUS:Style"),
-            field("MUS:ID"),
-            field("MUS:Side"),
-            field("MUS:TrackNumber"),
-            field("MUS:CategoryID"),
-            field("MUS:ChartNumber"),
+            field(mus::Time),
+            field(mus::ReleaseDate),
+            field(mus::BeatsPerMinute),
+            field(mus::UserDefinedKeyField),
+            field(mus::LastPlayed),
+            field(mus::Style),
+            field(mus::ID),
+            field(mus::Side),
+            field(mus::TrackNumber),
+            field(mus::CategoryID),
+            field(mus::ChartNumber),
             categoryId};
 }
 
 QString BrowseSongsController::designedListFormat()
 {
-    return s("75L(2)|M~Artist~@s40@75L(2)|M~Title~@s40@76L(2)|M~Album~@s40@39L(2)|M~Media~@s24@"
-             "43L(2)|M~File Number~@s20@51L(1)|M~Category~L(0)@s30@23R(2)|M~Time~C(0)@t4b@"
-             "36R(2)|M~Released~C(0)@d17b@24R(2)|M~BPM~C(0)@n_4b@120R(2)|M~User Defined Key "
-             "Field~C(0)@s30@42R(2)|M~Last Played~C(0)@d17-@120R(2)|M~Style~C(0)@s30@");
+    return QStringLiteral(
+        "75L(2)|M~Artist~@s40@75L(2)|M~Title~@s40@76L(2)|M~Album~@s40@39L(2)|M~Media~@s24@"
+        "43L(2)|M~File Number~@s20@51L(1)|M~Category~L(0)@s30@23R(2)|M~Time~C(0)@t4b@"
+        "36R(2)|M~Released~C(0)@d17b@24R(2)|M~BPM~C(0)@n_4b@120R(2)|M~User Defined Key "
+        "Field~C(0)@s30@42R(2)|M~Last Played~C(0)@d17-@120R(2)|M~Style~C(0)@s30@");
 }
 
 bool BrowseSongsController::open()
@@ -136,7 +139,7 @@ bool BrowseSongsController::open()
 QString BrowseSongsController::title() const
 {
     const qint64 count = m_open ? m_program.table(TableId::Songs).count() : 0;
-    return s("Songs - ") + QString::number(count) + s(" entries");
+    return tr("Songs - %1 entries").arg(QString::number(count));
 }
 
 QString BrowseSongsController::tabCaption(int tab) const
@@ -148,12 +151,12 @@ QString BrowseSongsController::tabCaption(int tab) const
         QString prompt = m_program.settings.udkPrompt.left(10);
         while (!prompt.isEmpty() && prompt.back().isSpace())
             prompt.chop(1);
-        caption = prompt.trimmed().isEmpty() ? s(kCaptions[ByUdk]) : s("By ") + prompt;
+        caption = prompt.trimmed().isEmpty() ? tr(kCaptions[ByUdk]) : tr("By %1").arg(prompt);
     } else {
-        caption = s(kCaptions[tab]);
+        caption = tr(kCaptions[tab]);
     }
     if (tab == m_tab)
-        caption += s("   ");
+        caption += QStringLiteral("   ");
     return caption;
 }
 
@@ -161,11 +164,11 @@ void BrowseSongsController::applyRange()
 {
     Record r(&tableDecl(TableId::Songs));
     if (m_tab == ByMedia) {
-        r.set(s("MUS:Media"), m_media);
+        r.set(mus::Media, m_media);
         m_list->setRange(1, r, r);
         m_builtMedia = m_media;
     } else if (m_tab == ByCategory) {
-        r.set(s("MUS:CategoryID"), m_category);
+        r.set(mus::CategoryID, m_category);
         m_list->setRange(1, r, r);
         m_builtCategory = m_category;
     }
@@ -296,9 +299,9 @@ bool BrowseSongsController::add()
     Table &songs = m_program.table(TableId::Songs);
     songs.clear();
     if (m_tab == ByMedia)
-        songs.buffer().set(s("MUS:Media"), m_media);
+        songs.buffer().set(mus::Media, m_media);
     else if (m_tab == ByCategory)
-        songs.buffer().set(s("MUS:CategoryID"), m_category);
+        songs.buffer().set(mus::CategoryID, m_category);
     return afterForm(runForm(Program::InsertRecord), true);
 }
 
@@ -336,7 +339,7 @@ qint64 BrowseSongsController::dragSongId()
 {
     if (!m_open || m_list->rereadHighlighted() != StorageCode::NoError)
         return 0;
-    return m_program.table(TableId::Songs).buffer().number(s("MUS:ID"));
+    return m_program.table(TableId::Songs).buffer().number(mus::ID);
 }
 
 void BrowseSongsController::pageChanged()

@@ -2,11 +2,13 @@
 
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/settingspaths.h"
 #include "store/windowposition.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -20,24 +22,24 @@ namespace cx {
 LookupFormSpec categoryFormSpec()
 {
     return {TableId::Categories,
-            QStringLiteral("CAT:Category"),
+            cat::Category,
             30,
-            QStringLiteral("&Category:"),
-            QStringLiteral("Update Categories"),
-            QStringLiteral("Add Category"),
-            QStringLiteral("Change Category"),
+            QCoreApplication::translate("cx::LookupForm", "&Category:"),
+            QCoreApplication::translate("cx::LookupForm", "Update Categories"),
+            QCoreApplication::translate("cx::LookupForm", "Add Category"),
+            QCoreApplication::translate("cx::LookupForm", "Change Category"),
             QStringLiteral("UpdateCategories")};
 }
 
 LookupFormSpec mediaFormSpec()
 {
     return {TableId::Media,
-            QStringLiteral("MED:Media"),
+            med::Media,
             kMediaWidth,
-            QStringLiteral("&Media:"),
-            QStringLiteral("Update Media Format"),
-            QStringLiteral("Adding Media Format"),
-            QStringLiteral("Changing Media Format"),
+            QCoreApplication::translate("cx::LookupForm", "&Media:"),
+            QCoreApplication::translate("cx::LookupForm", "Update Media Format"),
+            QCoreApplication::translate("cx::LookupForm", "Adding Media Format"),
+            QCoreApplication::translate("cx::LookupForm", "Changing Media Format"),
             QStringLiteral("UpdateMedia")};
 }
 
@@ -58,10 +60,10 @@ LookupForm::LookupForm(Program &program, RecordForm &form, const LookupFormSpec 
     fields->addRow(prompt, m_entry);
 
     auto *buttons = new QDialogButtonBox;
-    QPushButton *okButton = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    QPushButton *okButton = buttons->addButton(tr("&Ok"), QDialogButtonBox::AcceptRole);
     okButton->setObjectName(QStringLiteral("ok"));
     okButton->setDefault(true);
-    QPushButton *cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton *cancelButton = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("cancel"));
     connect(okButton, &QPushButton::clicked, this, &LookupForm::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -16,7 +16,7 @@ class RecordForm;
 
 struct LookupFormSpec {
     TableId table;
-    QString field;        // "CAT:Category"
+    QString field;        // cat::Category
     int width = 0;        // characters the entry takes
     QString prompt;       // "&Category:"
     QString title;        // when neither adding nor changing

@@ -50,7 +50,7 @@ void PickList::createList(std::unique_ptr<ListController> controller, const QStr
 
 QPushButton *PickList::createSelectButton(bool hiddenUnlessSelecting)
 {
-    auto *select = new QPushButton(QStringLiteral("&Select"), this);
+    auto *select = new QPushButton(tr("&Select"), this);
     select->setObjectName(QStringLiteral("select"));
     select->setAutoDefault(false);
     if (hiddenUnlessSelecting)
@@ -63,7 +63,7 @@ QPushButton *PickList::createSelectButton(bool hiddenUnlessSelecting)
 
 QPushButton *PickList::createCloseButton()
 {
-    auto *close = new QPushButton(QStringLiteral("Cl&ose"), this);
+    auto *close = new QPushButton(tr("Cl&ose"), this);
     close->setObjectName(QStringLiteral("close"));
     close->setAutoDefault(false);
     close->setIcon(imageIcon(QStringLiteral("exit")));

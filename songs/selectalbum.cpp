@@ -2,6 +2,7 @@
 
 #include "lists/pagelist.h"
 #include "platform/ui/tabkeys.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 
 #include <QHBoxLayout>
@@ -25,25 +26,25 @@ QString SelectAlbum::listFormat()
 SelectAlbum::SelectAlbum(Program &program, bool selectMode, QWidget *parent)
     : PickList(program, TableId::Album, selectMode, kSection, kLayoutControl, parent)
 {
-    setWindowTitle(QStringLiteral("Select An Album"));
+    setWindowTitle(tr("Select An Album"));
     const TableDecl &decl = program.table(TableId::Album).decl();
-    auto key = [&decl](const char *name) { return decl.keyIndex(QString::fromLatin1(name)); };
+    auto key = [&decl](FieldName name) { return decl.keyIndex(name); };
     const QList<ListOrder> orders{
-        {key("KeyAlbum"), LocatorKind::FirstCharacter, ThumbKind::Sampled,
+        {key(alb::KeyAlbum), LocatorKind::FirstCharacter, ThumbKind::Sampled,
          ThumbSampler::lettersAndDigits()},
-        {key("KeyArtist"), LocatorKind::FirstCharacter, ThumbKind::Approximate, {}},
-        {key("KeyFileNumber"), LocatorKind::FirstCharacter, ThumbKind::Approximate, {}},
+        {key(alb::KeyArtist), LocatorKind::FirstCharacter, ThumbKind::Approximate, {}},
+        {key(alb::KeyFileNumber), LocatorKind::FirstCharacter, ThumbKind::Approximate, {}},
     };
-    auto f = [](const char *name) { return ListField{QString::fromLatin1(name), {}}; };
-    const QList<ListField> fields{f("ALB:Album"),     f("ALB:Artist"),      f("ALB:FileNumber"),
-                                  f("ALB:Media"),     f("ALB:ReleaseDate"), f("ALB:AlbumID")};
+    auto f = [](FieldName name) { return ListField{name, {}}; };
+    const QList<ListField> fields{f(alb::Album), f(alb::Artist),      f(alb::FileNumber),
+                                  f(alb::Media), f(alb::ReleaseDate), f(alb::AlbumID)};
     createList(std::make_unique<ListController>(program, TableId::Album, orders, fields), listFormat());
 
     m_tabs = new QTabBar(this);
     addTabKeys(this, m_tabs);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    for (const char *t : {"Album", "Artist", "File #"})
-        m_tabs->addTab(QString::fromLatin1(t));
+    for (const QString &t : {tr("Album"), tr("Artist"), tr("File #")})
+        m_tabs->addTab(t);
     connect(m_tabs, &QTabBar::currentChanged, this, &SelectAlbum::setTab);
 
     auto *buttons = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "lists/pagelist.h"
 #include "platform/ui/tabkeys.h"
 #include "songs/browselookup.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 
 #include <QHBoxLayout>
@@ -20,13 +21,13 @@ const QString kSection = QStringLiteral("SelectFileNumber");
 // This list keeps its layout without the ":1" the other lists add.
 const QString kLayoutControl = QStringLiteral("?Browse");
 
-QString s(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 const char *const kTabTexts[SelectFileNumber::TabCount] = {
-    "By Artist", "By Title", "By Album", "By Media", "By Category", "By Chart #",
+    QT_TRANSLATE_NOOP("cx::SelectFileNumber", "By Artist"),
+    QT_TRANSLATE_NOOP("cx::SelectFileNumber", "By Title"),
+    QT_TRANSLATE_NOOP("cx::SelectFileNumber", "By Album"),
+    QT_TRANSLATE_NOOP("cx::SelectFileNumber", "By Media"),
+    QT_TRANSLATE_NOOP("cx::SelectFileNumber", "By Category"),
+    QT_TRANSLATE_NOOP("cx::SelectFileNumber", "By Chart #"),
 };
 
 // Looks the song's category up without disturbing the Categories buffer: the
@@ -39,19 +40,19 @@ public:
     QString name(const Record &song)
     {
         m_foundId = 0;
-        const qint64 id = song.number(s("MUS:CategoryID"));
+        const qint64 id = song.number(mus::CategoryID);
         if (id == 0)
             return {};
-        Table &cat = m_program.table(TableId::Categories);
-        const Record saved = cat.buffer();
-        cat.clear();
-        cat.buffer().set(s("CAT:CategoryID"), id);
+        Table &categories = m_program.table(TableId::Categories);
+        const Record saved = categories.buffer();
+        categories.clear();
+        categories.buffer().set(cat::CategoryID, id);
         QString found;
-        if (cat.get(cat.decl().keyIndex(s("KeyCategoryID"))) == StorageCode::NoError) {
-            found = cat.buffer().text(s("CAT:Category"));
+        if (categories.get(categories.decl().keyIndex(cat::KeyCategoryID)) == StorageCode::NoError) {
+            found = categories.buffer().text(cat::Category);
             m_foundId = id;
         }
-        cat.buffer() = saved;
+        categories.buffer() = saved;
         return found;
     }
     // The id of the category the last name came from; 0 when none was found.
@@ -65,45 +66,45 @@ private:
 
 QString SelectFileNumber::listFormat()
 {
-    return s("75L(2)|M~Artist~@s30@75L(2)|M~Title~@s30@76L(2)|M~Album~@s30@74L(2)|M~Media~@s24@"
-             "48L(2)|M~File Number~@s10@45R(2)|M~Release Date~C(0)@d2@"
-             "120L(2)|M~Category~L(0)@s30@");
+    return QStringLiteral("75L(2)|M~Artist~@s30@75L(2)|M~Title~@s30@76L(2)|M~Album~@s30@74L(2)|M~Media~@s24@"
+                          "48L(2)|M~File Number~@s10@45R(2)|M~Release Date~C(0)@d2@"
+                          "120L(2)|M~Category~L(0)@s30@");
 }
 
 QString SelectFileNumber::windowTitleFor(qint64 songs)
 {
-    return s("Browse Music Database - ") + QString::number(songs) + s(" entries");
+    return tr("Browse Music Database - %1 entries").arg(QString::number(songs));
 }
 
 SelectFileNumber::SelectFileNumber(Program &program, bool selectMode, QWidget *parent)
     : PickList(program, TableId::Songs, selectMode, kSection, kLayoutControl, parent)
 {
-    setWindowTitle(s("Select File Number"));
+    setWindowTitle(tr("Select File Number"));
 
     const TableDecl &decl = tableDecl(TableId::Songs);
-    auto key = [&decl](const char *name) { return decl.keyIndex(s(name)); };
+    auto key = [&decl](FieldName name) { return decl.keyIndex(name); };
     const QString letters = ThumbSampler::letters();
     const QString lettersAndDigits = ThumbSampler::lettersAndDigits();
     const QList<ListOrder> orders{
-        {key("SongsByArtist"), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
-        {key("SongsByTitle"), LocatorKind::Text, ThumbKind::Sampled, letters},
-        {key("SongsByAlbum"), LocatorKind::Text, ThumbKind::Sampled, letters},
-        {key("SongsByMedia"), LocatorKind::Text, ThumbKind::Sampled, letters},
-        {key("SongsByCategory"), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
-        {key("SongsByChartNumber"), LocatorKind::Text, ThumbKind::Approximate, {}},
+        {key(mus::SongsByArtist), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
+        {key(mus::SongsByTitle), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {key(mus::SongsByAlbum), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {key(mus::SongsByMedia), LocatorKind::Text, ThumbKind::Sampled, letters},
+        {key(mus::SongsByCategory), LocatorKind::Text, ThumbKind::Sampled, lettersAndDigits},
+        {key(mus::SongsByChartNumber), LocatorKind::Text, ThumbKind::Approximate, {}},
     };
     auto lookup = std::make_shared<CategoryLookup>(program);
-    auto f = [](const char *name) { return ListField{s(name), {}}; };
+    auto f = [](FieldName name) { return ListField{name, {}}; };
     const QList<ListField> fields{
         // the shown columns, in the format's order
-        f("MUS:Artist"), f("MUS:Title"), f("MUS:Album"), f("MUS:Media"), f("MUS:FileNumber"),
-        f("MUS:ReleaseDate"),
-        {s("CAT:Category"), [lookup](const Record &song) { return QVariant(lookup->name(song)); }},
+        f(mus::Artist), f(mus::Title), f(mus::Album), f(mus::Media), f(mus::FileNumber),
+        f(mus::ReleaseDate),
+        {cat::Category, [lookup](const Record &song) { return QVariant(lookup->name(song)); }},
         // then what re-reads and places the song
-        f("MUS:ID"), f("MUS:Side"), f("MUS:TrackNumber"), f("MUS:CategoryID"),
-        f("MUS:ChartNumber"),
+        f(mus::ID), f(mus::Side), f(mus::TrackNumber), f(mus::CategoryID),
+        f(mus::ChartNumber),
         // computed after the name
-        {s("CAT:CategoryID"), [lookup](const Record &) { return QVariant(lookup->foundId()); }},
+        {cat::CategoryID, [lookup](const Record &) { return QVariant(lookup->foundId()); }},
     };
     auto controller = std::make_unique<ListController>(program, TableId::Songs, orders, fields);
     controller->setLocatorLength(30);
@@ -112,21 +113,21 @@ SelectFileNumber::SelectFileNumber(Program &program, bool selectMode, QWidget *p
 
     m_tabs = new QTabBar(this);
     addTabKeys(this, m_tabs);
-    m_tabs->setObjectName(s("tabs"));
+    m_tabs->setObjectName(QStringLiteral("tabs"));
     for (const char *t : kTabTexts)
-        m_tabs->addTab(s(t));
+        m_tabs->addTab(tr(t));
     connect(m_tabs, &QTabBar::currentChanged, this, &SelectFileNumber::setTab);
 
-    m_selectCategory = new QPushButton(s("&Select Category"), this);
-    m_selectCategory->setObjectName(s("selectCategory"));
+    m_selectCategory = new QPushButton(tr("&Select Category"), this);
+    m_selectCategory->setObjectName(QStringLiteral("selectCategory"));
     m_selectCategory->setAutoDefault(false);
     m_selectCategory->setVisible(false);
     connect(m_selectCategory, &QPushButton::clicked, this, &SelectFileNumber::selectCategory);
 
-    auto *locatorCaption = new QLabel(s("Locator:"), this);
-    locatorCaption->setObjectName(s("locatorCaption"));
+    auto *locatorCaption = new QLabel(tr("Locator:"), this);
+    locatorCaption->setObjectName(QStringLiteral("locatorCaption"));
     m_locator = new QLabel(this);
-    m_locator->setObjectName(s("locator"));
+    m_locator->setObjectName(QStringLiteral("locator"));
     m_locator->setTextFormat(Qt::PlainText);
     connect(m_controller.get(), &ListController::locatorChanged, m_locator, &QLabel::setText);
 
@@ -139,7 +140,7 @@ SelectFileNumber::SelectFileNumber(Program &program, bool selectMode, QWidget *p
     // The frame's record and page buttons cannot be reached while this list
     // keeps the program waiting, so the list carries them.
     auto *moves = new QToolBar(this);
-    moves->setObjectName(s("recordButtons"));
+    moves->setObjectName(QStringLiteral("recordButtons"));
     moves->setIconSize(QSize(16, 16));
     moves->addActions(makeListMoveActions(this, [this] { return this; }));
     auto *buttons = new QHBoxLayout;
@@ -167,9 +168,9 @@ void SelectFileNumber::applyCategory()
     // Songs of the one category. A song without one is never listed here, so
     // category 0 lists nothing.
     Record r(&tableDecl(TableId::Songs));
-    r.set(s("MUS:CategoryID"), m_category);
+    r.set(mus::CategoryID, m_category);
     m_controller->setRange(1, r, r);
-    m_controller->setCondition({s("\"CategoryID\"<>0"), {}});
+    m_controller->setCondition({QStringLiteral("\"%1\"<>0").arg(mus::CategoryID.bare()), {}});
 }
 
 void SelectFileNumber::setTab(int tab)
@@ -189,7 +190,7 @@ void SelectFileNumber::setTab(int tab)
         m_controller->setCondition({});
     m_selectCategory->setVisible(tab == ByCategory);
     if (tab == ByCategory) {
-        m_category = m_program.table(TableId::Categories).buffer().number(s("CAT:CategoryID"));
+        m_category = m_program.table(TableId::Categories).buffer().number(cat::CategoryID);
         applyCategory();
         m_controller->reloadTop();
     } else {
@@ -202,19 +203,19 @@ void SelectFileNumber::selectCategory()
 {
     if (ended())
         return;
-    Table &cat = m_program.table(TableId::Categories);
-    const Record before = cat.buffer();
+    Table &categories = m_program.table(TableId::Categories);
+    const Record before = categories.buffer();
     const int response = runBrowseCategories(m_program, true, this);
     if (m_program.halted())
         return;
     m_program.response = Program::NoResponse;
     if (response != Program::Completed) {
         // What a cancelled browse left highlighted is not a choice.
-        cat.buffer() = before;
+        categories.buffer() = before;
         m_list->setFocus();
         return;
     }
-    const qint64 chosen = cat.buffer().number(s("CAT:CategoryID"));
+    const qint64 chosen = categories.buffer().number(cat::CategoryID);
     if (chosen != m_category) {
         m_category = chosen;
         if (m_controller->order() == ByCategory) {

@@ -3,6 +3,7 @@
 #include "platform/storage/sortkey.h"
 #include "store/albums.h"
 #include "store/autonumber.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/standardmessage.h"
@@ -10,16 +11,11 @@
 #include "store/values.h"
 
 #include <atomic>
+#include <utility>
 
 namespace cx {
 
 namespace {
-QString name(const char *n) { return QString::fromLatin1(n); }
-
-const QString &mediaField() { static const QString s = name("MUS:Media"); return s; }
-const QString &categoryField() { static const QString s = name("MUS:CategoryID"); return s; }
-const QString &albumIdField() { static const QString s = name("MUS:AlbumID"); return s; }
-
 QString defaultMedia() { return QStringLiteral("CD"); }
 
 // The text of the storage error as the category message shows it.
@@ -62,8 +58,8 @@ bool SongForm::start()
 {
     m_threadInstance = nextThreadInstance();
     Record &rec = song();
-    if (rec.text(mediaField()).isEmpty())
-        rec.set(mediaField(), defaultMedia());
+    if (rec.text(mus::Media).isEmpty())
+        rec.set(mus::Media, defaultMedia());
     const Record called = rec; // the song as the caller handed it over: a copy keeps its fields
     const int request = m_program.request;
     if (m_variant == Variant::ForAlbum && m_formResult)
@@ -72,8 +68,8 @@ bool SongForm::start()
     if (request == Program::InsertRecord && m_variant == Variant::Song) {
         const AddKind kind = addKindOf(m_program.settings.addMode);
         // Asking makes sense only for a song the caller has not begun to fill in.
-        const bool blank = rec.text(name("MUS:Title")).isEmpty() && rec.text(name("MUS:Artist")).isEmpty()
-                           && rec.text(name("MUS:FileNumber")).isEmpty() && rec.text(name("MUS:Album")).isEmpty();
+        const bool blank = rec.text(mus::Title).isEmpty() && rec.text(mus::Artist).isEmpty()
+                           && rec.text(mus::FileNumber).isEmpty() && rec.text(mus::Album).isEmpty();
         if (kind != AddKind::Normal && (kind != AddKind::Ask || blank) && m_addWizard && m_addWizard(kind)) {
             m_program.request = Program::NoRequest;
             m_program.response = Program::Completed;
@@ -87,7 +83,7 @@ bool SongForm::start()
     }
     // A song entered for an album continues that album's tracks.
     if (m_program.request == Program::InsertRecord && m_variant == Variant::ForAlbum)
-        rec.set(albumIdField(), m_program.table(TableId::Album).buffer().number(name("ALB:AlbumID")));
+        rec.set(mus::AlbumID, m_program.table(TableId::Album).buffer().number(alb::AlbumID));
 
     m_form = std::make_unique<RecordForm>(m_program, TableId::Songs, false);
     if (!m_form->start({TableId::Album, TableId::Categories, TableId::Media}))
@@ -95,22 +91,22 @@ bool SongForm::start()
 
     if (m_copy) {
         // The copy keeps every field of the song it was made from but its number.
-        const int id = rec.decl()->fieldIndex(name("MUS:ID"));
+        const int id = rec.decl()->fieldIndex(mus::ID);
         const qint64 number = rec.number(id);
         rec = called;
         rec.setNumber(id, number);
-        if (rec.text(mediaField()).isEmpty())
-            rec.set(mediaField(), defaultMedia());
+        if (rec.text(mus::Media).isEmpty())
+            rec.set(mus::Media, defaultMedia());
     }
 
     if (!fillMedia() || !fillCategories()) {
         m_form->cancel();
         return false;
     }
-    if (rec.text(mediaField()).isEmpty())
-        rec.set(mediaField(), m_media.value(0));
-    m_categoryText = categoryNameOf(rec.number(categoryField()));
-    m_acceptedTime = rec.number(name("MUS:Time"));
+    if (rec.text(mus::Media).isEmpty())
+        rec.set(mus::Media, m_media.value(0));
+    m_categoryText = categoryNameOf(rec.number(mus::CategoryID));
+    m_acceptedTime = rec.number(mus::Time);
     return true;
 }
 
@@ -120,11 +116,11 @@ QString SongForm::title() const
 {
     switch (request()) {
     case Program::InsertRecord:
-        return QStringLiteral("Adding Information");
+        return tr("Adding Information");
     case Program::ChangeRecord:
-        return QStringLiteral("Changing Information");
+        return tr("Changing Information");
     default:
-        return QStringLiteral("Update the Cantorix Database");
+        return tr("Update the Cantorix Database");
     }
 }
 
@@ -136,7 +132,7 @@ QString SongForm::positionSection() const
 QString SongForm::udkPrompt() const
 {
     const QString prompt = Record::clip(m_program.settings.udkPrompt, m_program.settings.udkPrompt.size());
-    return prompt.isEmpty() ? QStringLiteral("User Defined Key Field:") : prompt + u':';
+    return prompt.isEmpty() ? tr("User Defined Key Field:") : prompt + u':';
 }
 
 bool SongForm::readAll(TableId table, const QString &key, const std::function<void(const Record &)> &take)
@@ -158,14 +154,14 @@ bool SongForm::readAll(TableId table, const QString &key, const std::function<vo
 bool SongForm::fillMedia()
 {
     m_media.clear();
-    return readAll(TableId::Media, name("KeyMedia"), [this](const Record &r) { m_media << r.text(name("MED:Media")); });
+    return readAll(TableId::Media, med::KeyMedia, [this](const Record &r) { m_media << r.text(med::Media); });
 }
 
 bool SongForm::fillCategories()
 {
     m_categories.clear();
-    return readAll(TableId::Categories, name("KeyCategory"), [this](const Record &r) {
-        m_categories << Category{r.number(name("CAT:CategoryID")), r.text(name("CAT:Category"))};
+    return readAll(TableId::Categories, cat::KeyCategory, [this](const Record &r) {
+        m_categories << Category{r.number(cat::CategoryID), r.text(cat::Category)};
     });
 }
 
@@ -207,7 +203,7 @@ bool SongForm::check(Check field)
         passed = checkMedia();
         break;
     case Check::Time: {
-        const int time = rec.decl()->fieldIndex(name("MUS:Time"));
+        const int time = rec.decl()->fieldIndex(mus::Time);
         if (rec.number(time) != m_acceptedTime)
             rec.setNumber(time, durationEntry(rec.number(time)));
         m_acceptedTime = rec.number(time);
@@ -217,14 +213,14 @@ bool SongForm::check(Check field)
         passed = checkCategory();
         break;
     case Check::Track:
-        if (rec.number(name("MUS:TrackNumber")) > 99) {
-            standardMessage(m_program, MessageId::RangeError, name("Track"), name("0 and 99"));
+        if (rec.number(mus::TrackNumber) > 99) {
+            standardMessage(m_program, MessageId::RangeError, tr("Track"), tr("0 and 99"));
             passed = false;
         }
         break;
     case Check::Chart:
-        if (rec.number(name("MUS:ChartNumber")) > 100) {
-            standardMessage(m_program, MessageId::RangeError, name("Chart"), name("0 and 100"));
+        if (rec.number(mus::ChartNumber) > 100) {
+            standardMessage(m_program, MessageId::RangeError, tr("Chart"), tr("0 and 100"));
             passed = false;
         }
         break;
@@ -237,7 +233,7 @@ bool SongForm::check(Check field)
 bool SongForm::checkMedia()
 {
     Record &rec = song();
-    const QString wanted = rec.text(mediaField());
+    const QString wanted = rec.text(mus::Media);
     const QByteArray key = collationKey(wanted);
     bool listed = false;
     for (const QString &m : std::as_const(m_media))
@@ -245,14 +241,15 @@ bool SongForm::checkMedia()
     if (listed) {
         Table &media = m_program.table(TableId::Media);
         media.clear();
-        media.buffer().set(name("MED:Media"), wanted);
-        if (media.get(media.decl().keyIndex(name("KeyMedia"))) == StorageCode::NoError) {
+        media.buffer().set(med::Media, wanted);
+        if (media.get(media.decl().keyIndex(med::KeyMedia)) == StorageCode::NoError) {
             // Stored as the list spells it, so the song reads the same in every list.
-            rec.set(mediaField(), media.buffer().text(name("MED:Media")));
+            rec.set(mus::Media, media.buffer().text(med::Media));
             return true;
         }
     }
-    standardMessage(m_program, MessageId::NotInFile, name("Media"), name("Media"));
+    // The field's name, then the list's.
+    standardMessage(m_program, MessageId::NotInFile, tr("Media"), tr("Media"));
     return false;
 }
 
@@ -261,16 +258,16 @@ bool SongForm::checkCategory()
     Record &rec = song();
     // As the category table will hold it: cut to its width, trailing spaces gone.
     const TableDecl &categories = m_program.table(TableId::Categories).decl();
-    const int width = categories.fields.at(categories.fieldIndex(name("CAT:Category"))).size;
+    const int width = categories.fields.at(categories.fieldIndex(cat::Category)).size;
     const QString wanted = Record::clip(m_categoryText, width);
     if (wanted.isEmpty()) {
-        rec.set(categoryField(), 0);
+        rec.set(mus::CategoryID, 0);
         m_categoryText.clear();
         return true;
     }
     int found = findCategory(wanted);
     if (found < 0) {
-        const Message question{name("Category not found"), name("Add new category?"), Icon::Question, Yes | No, Yes};
+        const Message question{tr("Category not found"), tr("Add new category?"), Icon::Question, Yes | No, Yes};
         if (m_program.prompter().show(question) != Yes)
             return false;
         addCategory(wanted);
@@ -282,7 +279,7 @@ bool SongForm::checkCategory()
         if (found < 0)
             return false;
     }
-    rec.set(categoryField(), m_categories.at(found).id);
+    rec.set(mus::CategoryID, m_categories.at(found).id);
     m_categoryText = m_categories.at(found).name;
     return true;
 }
@@ -298,19 +295,19 @@ bool SongForm::addCategory(const QString &category)
             break;
         }
         t.clear();
-        t.buffer().set(name("CAT:CategoryID"), highest.number + 1);
-        t.buffer().set(name("CAT:Category"), category);
+        t.buffer().set(cat::CategoryID, highest.number + 1);
+        t.buffer().set(cat::Category, category);
         const StorageCode code = t.add();
         if (code == StorageCode::NoError)
             return true;
         error = t.error();
         // Another copy took the number a moment ago: the next one is free. A
         // name that is taken stays taken, however often it is tried.
-        if (code != StorageCode::DuplicateKey || t.isDuplicate(t.decl().keyIndex(name("KeyCategory"))))
+        if (code != StorageCode::DuplicateKey || t.isDuplicate(t.decl().keyIndex(cat::KeyCategory)))
             break;
     }
-    m_program.prompter().show({name("Error!"), name("Unable to add category - ") + errorText(error),
-                               Icon::Exclamation, Ok, Ok});
+    m_program.prompter().show(
+        {tr("Error!"), tr("Unable to add category - ") + errorText(error), Icon::Exclamation, Ok, Ok});
     return false;
 }
 
@@ -325,21 +322,20 @@ bool SongForm::takeEntry(const QString &field, const QString &label, const QStri
     QString kind, example;
     switch (parsed.kind()) {
     case Picture::Kind::Date:
-        kind = name("a date");
+        kind = tr("a date");
         example = parsed.format(dayNumber(QDate(1959, 10, 31)));
         break;
     case Picture::Kind::Time:
-        kind = name("a time");
+        kind = tr("a time");
         example = parsed.format(timeValue(0, 4, 5));
         break;
     default:
-        kind = name("a number");
+        kind = tr("a number");
         example = parsed.format(1959).trimmed();
         break;
     }
-    m_program.prompter().show({name("Field Contents Error"),
-                               name("The value for ") + label + name(" must be ") + kind + name(" such as ") + example
-                                   + u'.',
+    m_program.prompter().show({tr("Field Contents Error"),
+                               tr("The value for %1 must be %2 such as %3.").arg(label, kind, example),
                                Icon::Exclamation, Ok, Ok});
     return false;
 }
@@ -352,29 +348,29 @@ bool SongForm::defaultWithAlbumInformation()
     Record &rec = song();
     // The song's own values win where it has them; album, media and album
     // number always come from the album chosen.
-    for (const char *field : {"Notes", "FileNumber", "Artist"}) {
-        const QString songField = name("MUS:") + name(field);
+    static constexpr std::pair<FieldName, FieldName> kTexts[] = {
+        {mus::Notes, alb::Notes}, {mus::FileNumber, alb::FileNumber}, {mus::Artist, alb::Artist}};
+    for (const auto &[songField, albumField] : kTexts)
         if (rec.get(songField).toString().isEmpty())
-            rec.set(songField, album.get(name("ALB:") + name(field)));
-    }
-    for (const char *field : {"ReleaseDate", "CategoryID"}) {
-        const QString songField = name("MUS:") + name(field);
+            rec.set(songField, album.get(albumField));
+    static constexpr std::pair<FieldName, FieldName> kNumbers[] = {{mus::ReleaseDate, alb::ReleaseDate},
+                                                                   {mus::CategoryID, alb::CategoryID}};
+    for (const auto &[songField, albumField] : kNumbers)
         if (rec.number(songField) == 0)
-            rec.set(songField, album.number(name("ALB:") + name(field)));
-    }
-    rec.set(name("MUS:Album"), album.text(name("ALB:Album")));
-    rec.set(mediaField(), album.text(name("ALB:Media")));
-    rec.set(albumIdField(), album.number(name("ALB:AlbumID")));
-    m_categoryText = categoryNameOf(rec.number(categoryField()));
+            rec.set(songField, album.number(albumField));
+    rec.set(mus::Album, album.text(alb::Album));
+    rec.set(mus::Media, album.text(alb::Media));
+    rec.set(mus::AlbumID, album.number(alb::AlbumID));
+    m_categoryText = categoryNameOf(rec.number(mus::CategoryID));
     return true;
 }
 
 void SongForm::linkAlbum()
 {
     Record &rec = song();
-    if (!m_program.settings.autoAddEnabled() || rec.number(albumIdField()) != 0 || !songCanHaveAlbum(rec))
+    if (!m_program.settings.autoAddEnabled() || rec.number(mus::AlbumID) != 0 || !songCanHaveAlbum(rec))
         return;
-    AlbumNumber album = findAlbum(m_program, rec.text(name("MUS:Album")), rec.text(name("MUS:Artist")));
+    AlbumNumber album = findAlbum(m_program, rec.text(mus::Album), rec.text(mus::Artist));
     if (!album.found() && !album.readFailed())
         album = addAlbumForSong(m_program, rec);
     if (album.readFailed())
@@ -382,7 +378,7 @@ void SongForm::linkAlbum()
     // An album that could not be added leaves the song without one (0), which
     // a later save or the album check can mend.
     if (album.found())
-        rec.set(albumIdField(), album.id);
+        rec.set(mus::AlbumID, album.id);
 }
 
 SongForm::OkResult SongForm::ok()
@@ -398,8 +394,8 @@ SongForm::OkResult SongForm::ok()
 
     Table &songs = m_program.table(TableId::Songs);
     // The song's only unique key is its number; named for the user, not by the key.
-    if (request() == Program::InsertRecord && songs.isDuplicate(songs.decl().keyIndex(name("KeyID")))) {
-        standardMessage(m_program, MessageId::DuplicateKey, name("Unique Song ID"));
+    if (request() == Program::InsertRecord && songs.isDuplicate(songs.decl().keyIndex(mus::KeyID))) {
+        standardMessage(m_program, MessageId::DuplicateKey, tr("Unique Song ID"));
         return OkResult::StayOnFirstField;
     }
     switch (m_form->ok()) {
@@ -408,8 +404,8 @@ SongForm::OkResult SongForm::ok()
     case RecordForm::OkResult::StayOnFirstField:
         return OkResult::StayOnFirstField;
     case RecordForm::OkResult::Redisplay:
-        m_categoryText = categoryNameOf(song().number(categoryField()));
-        m_acceptedTime = song().number(name("MUS:Time"));
+        m_categoryText = categoryNameOf(song().number(mus::CategoryID));
+        m_acceptedTime = song().number(mus::Time);
         return OkResult::Redisplay;
     }
     return OkResult::StayOnFirstField;
@@ -426,9 +422,9 @@ bool SongForm::ditto(const QString &field)
     const int index = song().decl()->fieldIndex(field);
     if (index < 0 || !m_form || !m_form->ditto(index))
         return false;
-    if (index == song().decl()->fieldIndex(categoryField()))
+    if (index == song().decl()->fieldIndex(mus::CategoryID))
         m_categoryText = categoryNameOf(song().number(index));
-    if (index == song().decl()->fieldIndex(name("MUS:Time")))
+    if (index == song().decl()->fieldIndex(mus::Time))
         m_acceptedTime = song().number(index); // recalled as it was saved, already converted
     return true;
 }

@@ -8,6 +8,7 @@
 // Messages go through the program's Prompter, so the whole form runs headless.
 #include "store/tables.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ class RecordForm;
 
 class SongForm
 {
+    Q_DECLARE_TR_FUNCTIONS(cx::SongForm)
+
 public:
     enum class Variant {
         Song,     // UpdateSong: the song browses
@@ -104,7 +107,7 @@ public:
     OkResult ok();
     // Cancel, Esc or closing the window: an added or copied song is deleted again.
     void cancel();
-    // Ctrl+': the field (by name, "MUS:Artist") from the last song saved in a form.
+    // Ctrl+': the field (by name, mus::Artist) from the last song saved in a form.
     bool ditto(const QString &field);
 
 private:

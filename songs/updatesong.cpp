@@ -29,8 +29,6 @@
 namespace cx {
 
 namespace {
-QString name(const char *n) { return QString::fromLatin1(n); }
-
 // Pixels for an entry of n characters.
 int charsWide(const QWidget *w, int n) { return w->fontMetrics().averageCharWidth() * n + 12; }
 
@@ -62,17 +60,17 @@ UpdateSong::UpdateSong(Program &program, SongForm &form, QWidget *parent)
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->addTab(buildGeneralTab(), QStringLiteral("&General"));
-    m_tabs->addTab(buildCustomTab(), QStringLiteral("DJ/Custom"));
-    m_tabs->addTab(buildRecordingTab(), QStringLiteral("Recording/Performance"));
-    m_tabs->addTab(buildNotesTab(), QStringLiteral("&Notes"));
+    m_tabs->addTab(buildGeneralTab(), tr("&General"));
+    m_tabs->addTab(buildCustomTab(), tr("DJ/Custom"));
+    m_tabs->addTab(buildRecordingTab(), tr("Recording/Performance"));
+    m_tabs->addTab(buildNotesTab(), tr("&Notes"));
 
-    m_ok = new QPushButton(QStringLiteral("&OK"));
+    m_ok = new QPushButton(tr("&OK"));
     m_ok->setObjectName(QStringLiteral("ok"));
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel = new QPushButton(tr("Cancel"));
     m_cancel->setObjectName(QStringLiteral("cancel"));
-    m_default = new QPushButton(QStringLiteral("Default with Album Information"));
+    m_default = new QPushButton(tr("Default with Album Information"));
     m_default->setObjectName(QStringLiteral("defaultWithAlbum"));
     m_default->setEnabled(form.canDefaultWithAlbum());
     // Songs entered for an album already belong to it.
@@ -102,12 +100,12 @@ UpdateSong::UpdateSong(Program &program, SongForm &form, QWidget *parent)
     IniFile positions(positionFilePath());
     WidgetGeometry geometry(this);
     restoreWindowPosition(positions, form.positionSection(), geometry);
-    focusControl(m_entries.value(name("MUS:Artist")));
+    focusControl(m_entries.value(mus::Artist));
 }
 
 UpdateSong::~UpdateSong() = default;
 
-QLineEdit *UpdateSong::addEntry(const QString &field, int width)
+QLineEdit *UpdateSong::addEntry(FieldName field, int width)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(field);
@@ -118,7 +116,7 @@ QLineEdit *UpdateSong::addEntry(const QString &field, int width)
     return edit;
 }
 
-QPlainTextEdit *UpdateSong::addMemo(const QString &memo)
+QPlainTextEdit *UpdateSong::addMemo(FieldName memo)
 {
     auto *edit = new QPlainTextEdit;
     edit->setObjectName(memo);
@@ -132,12 +130,12 @@ QWidget *UpdateSong::buildGeneralTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("general"));
     auto *fields = new QFormLayout(page);
-    fields->addRow(QStringLiteral("&Artist:"), addEntry(name("MUS:Artist"), 40));
-    fields->addRow(QStringLiteral("&Title:"), addEntry(name("MUS:Title"), 40));
-    fields->addRow(QStringLiteral("&Album:"), addEntry(name("MUS:Album"), 40));
+    fields->addRow(tr("&Artist:"), addEntry(mus::Artist, 40));
+    fields->addRow(tr("&Title:"), addEntry(mus::Title, 40));
+    fields->addRow(tr("&Album:"), addEntry(mus::Album, 40));
 
     m_media = new QComboBox;
-    m_media->setObjectName(name("MUS:Media"));
+    m_media->setObjectName(mus::Media);
     m_media->setEditable(true);
     m_media->setInsertPolicy(QComboBox::NoInsert);
     m_media->lineEdit()->setMaxLength(kMediaWidth);
@@ -146,30 +144,30 @@ QWidget *UpdateSong::buildGeneralTab()
     m_media->lineEdit()->installEventFilter(this);
     connect(m_media->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { fieldLeft(SongForm::Check::Media, m_media); });
-    fields->addRow(QStringLiteral("&Media:"), m_media);
+    fields->addRow(tr("&Media:"), m_media);
 
     m_time = new QLineEdit;
-    m_time->setObjectName(name("MUS:Time"));
+    m_time->setObjectName(mus::Time);
     m_time->setMaxLength(12);
     m_time->setFixedWidth(charsWide(m_time, 10));
     m_time->installEventFilter(this);
-    m_pictures << PictureEntry{m_time, name("MUS:Time"), QStringLiteral("@t4"), {}, QStringLiteral("Time")};
+    m_pictures << PictureEntry{m_time, mus::Time, QStringLiteral("@t4"), {}, tr("Time")};
     connect(m_time, &QLineEdit::editingFinished, this, [this] { pictureLeft(m_time); });
-    fields->addRow(QStringLiteral("T&ime:"), m_time);
+    fields->addRow(tr("T&ime:"), m_time);
 
-    fields->addRow(QStringLiteral("&File Number:"), addEntry(name("MUS:FileNumber"), 20));
+    fields->addRow(tr("&File Number:"), addEntry(mus::FileNumber, 20));
 
     auto *date = new QLineEdit;
-    date->setObjectName(name("MUS:ReleaseDate"));
+    date->setObjectName(mus::ReleaseDate);
     date->setFixedWidth(charsWide(date, 20));
     date->installEventFilter(this);
-    m_pictures << PictureEntry{date, name("MUS:ReleaseDate"), releaseDatePicture(m_program.settings.dateFormat), {},
-                               QStringLiteral("Release Date")};
+    m_pictures << PictureEntry{date, mus::ReleaseDate, releaseDatePicture(m_program.settings.dateFormat), {},
+                               tr("Release Date")};
     connect(date, &QLineEdit::editingFinished, this, [this, date] { pictureLeft(date); });
-    fields->addRow(QStringLiteral("&Release Date:"), date);
+    fields->addRow(tr("&Release Date:"), date);
 
     m_category = new QComboBox;
-    m_category->setObjectName(name("MUS:CategoryID"));
+    m_category->setObjectName(mus::CategoryID);
     m_category->setEditable(true);
     m_category->setInsertPolicy(QComboBox::NoInsert);
     m_category->lineEdit()->setMaxLength(30);
@@ -178,18 +176,18 @@ QWidget *UpdateSong::buildGeneralTab()
     m_category->lineEdit()->installEventFilter(this);
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { fieldLeft(SongForm::Check::Category, m_category); });
-    fields->addRow(QStringLiteral("&Category:"), m_category);
+    fields->addRow(tr("&Category:"), m_category);
 
     m_track = numberBox(255, 3, page); // a byte: the check, not the box, says what is allowed
-    m_track->setObjectName(name("MUS:TrackNumber"));
+    m_track->setObjectName(mus::TrackNumber);
     connect(m_track, &QSpinBox::editingFinished, this, [this] { fieldLeft(SongForm::Check::Track, m_track); });
-    fields->addRow(QStringLiteral("Track &Number:"), m_track);
+    fields->addRow(tr("Track &Number:"), m_track);
 
-    auto *side = new QGroupBox(QStringLiteral("Side / Disc"));
-    side->setObjectName(name("MUS:Side"));
+    auto *side = new QGroupBox(tr("Side / Disc"));
+    side->setObjectName(mus::Side);
     m_side1 = new QRadioButton(QStringLiteral("1"));
     m_side2 = new QRadioButton(QStringLiteral("2"));
-    m_sideNone = new QRadioButton(QStringLiteral(" None"));
+    m_sideNone = new QRadioButton(tr(" None"));
     auto *sides = new QHBoxLayout(side);
     sides->addWidget(m_side1);
     sides->addWidget(m_side2);
@@ -205,12 +203,12 @@ QWidget *UpdateSong::buildCustomTab()
     page->setObjectName(QStringLiteral("custom"));
     auto *fields = new QFormLayout(page);
     m_chart = numberBox(255, 3, page);
-    m_chart->setObjectName(name("MUS:ChartNumber"));
+    m_chart->setObjectName(mus::ChartNumber);
     connect(m_chart, &QSpinBox::editingFinished, this, [this] { fieldLeft(SongForm::Check::Chart, m_chart); });
-    fields->addRow(QStringLiteral("Highest Chart Number:"), m_chart);
+    fields->addRow(tr("Highest Chart Number:"), m_chart);
 
-    const QString udkTip = QStringLiteral("See File/Preferences/Customization to label this field to suit your needs");
-    QLineEdit *udk = addEntry(name("MUS:UserDefinedKeyField"), 30);
+    const QString udkTip = tr("See File/Preferences/Customization to label this field to suit your needs");
+    QLineEdit *udk = addEntry(mus::UserDefinedKeyField, 30);
     udk->setToolTip(udkTip);
     auto *udkLabel = new QLabel(m_form.udkPrompt());
     udkLabel->setObjectName(QStringLiteral("udkPrompt"));
@@ -219,13 +217,13 @@ QWidget *UpdateSong::buildCustomTab()
     fields->addRow(udkLabel, udk);
 
     m_bpm = numberBox(9999, 4, page);
-    m_bpm->setObjectName(name("MUS:BeatsPerMinute"));
+    m_bpm->setObjectName(mus::BeatsPerMinute);
     m_bpm->setSpecialValueText(QStringLiteral(" ")); // blank when zero
-    fields->addRow(QStringLiteral("Beats Per Minute:"), m_bpm);
-    fields->addRow(QStringLiteral("Style:"), addEntry(name("MUS:Style"), 30));
-    fields->addRow(QStringLiteral("Additional Information 1:"), addEntry(name("MUS:AdditionalInformation1"), 80));
-    fields->addRow(QStringLiteral("Additional Information 2:"), addEntry(name("MUS:AdditionalInformation2"), 80));
-    fields->addRow(QStringLiteral("Additional Information 3:"), addEntry(name("MUS:AdditionalInformation3"), 80));
+    fields->addRow(tr("Beats Per Minute:"), m_bpm);
+    fields->addRow(tr("Style:"), addEntry(mus::Style, 30));
+    fields->addRow(tr("Additional Information 1:"), addEntry(mus::AdditionalInformation1, 80));
+    fields->addRow(tr("Additional Information 2:"), addEntry(mus::AdditionalInformation2, 80));
+    fields->addRow(tr("Additional Information 3:"), addEntry(mus::AdditionalInformation3, 80));
     return page;
 }
 
@@ -234,9 +232,9 @@ QWidget *UpdateSong::buildRecordingTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("recording"));
     auto *layout = new QVBoxLayout(page);
-    auto *recordingLabel = new QLabel(QStringLiteral("Recording Information:"));
-    QPlainTextEdit *recording = addMemo(name("MUS:Recording"));
-    const QString tip = QStringLiteral("Recording Information (Engineer, Producer, Etc)");
+    auto *recordingLabel = new QLabel(tr("Recording Information:"));
+    QPlainTextEdit *recording = addMemo(mus::Recording);
+    const QString tip = tr("Recording Information (Engineer, Producer, Etc)");
     recordingLabel->setToolTip(tip);
     recording->setToolTip(tip);
     recordingLabel->setBuddy(recording);
@@ -244,11 +242,11 @@ QWidget *UpdateSong::buildRecordingTab()
     layout->addWidget(recording, 1);
 
     auto *composer = new QFormLayout;
-    composer->addRow(QStringLiteral("Composer:"), addEntry(name("MUS:Composer"), 80));
+    composer->addRow(tr("Composer:"), addEntry(mus::Composer, 80));
     layout->addLayout(composer);
 
-    auto *notesLabel = new QLabel(QStringLiteral("Performance Notes:"));
-    QPlainTextEdit *notes = addMemo(name("MUS:PerformanceNotes"));
+    auto *notesLabel = new QLabel(tr("Performance Notes:"));
+    QPlainTextEdit *notes = addMemo(mus::PerformanceNotes);
     notesLabel->setBuddy(notes);
     layout->addWidget(notesLabel);
     layout->addWidget(notes, 1);
@@ -260,7 +258,7 @@ QWidget *UpdateSong::buildNotesTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("notes"));
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(addMemo(name("MUS:Notes")));
+    layout->addWidget(addMemo(mus::Notes));
     return page;
 }
 
@@ -286,17 +284,17 @@ void UpdateSong::showRecord()
         m_memoShown.insert(it.key(), text);
         it.value()->setPlainText(text);
     }
-    const QString media = song.text(name("MUS:Media"));
+    const QString media = song.text(mus::Media);
     const int mediaRow = m_media->findText(media, Qt::MatchFixedString);
     m_media->setCurrentIndex(mediaRow);
     m_media->setEditText(media);
     const QString category = m_form.categoryText();
     m_category->setCurrentIndex(m_category->findText(category, Qt::MatchFixedString));
     m_category->setEditText(category);
-    m_track->setValue(int(song.number(name("MUS:TrackNumber"))));
-    m_chart->setValue(int(song.number(name("MUS:ChartNumber"))));
-    m_bpm->setValue(int(qBound<qint64>(0, song.number(name("MUS:BeatsPerMinute")), qint64(m_bpm->maximum()))));
-    m_sideShown = song.text(name("MUS:Side"));
+    m_track->setValue(int(song.number(mus::TrackNumber)));
+    m_chart->setValue(int(song.number(mus::ChartNumber)));
+    m_bpm->setValue(int(qBound<qint64>(0, song.number(mus::BeatsPerMinute), qint64(m_bpm->maximum()))));
+    m_sideShown = song.text(mus::Side);
     m_side1->setChecked(m_sideShown == u'1');
     m_side2->setChecked(m_sideShown == u'2');
     m_sideNone->setChecked(m_sideShown != u'1' && m_sideShown != u'2');
@@ -319,19 +317,19 @@ void UpdateSong::storeRecord()
     for (auto it = m_memos.cbegin(); it != m_memos.cend(); ++it)
         if (it.value()->toPlainText() != m_memoShown.value(it.key()))
             song.set(it.key(), it.value()->toPlainText());
-    song.set(name("MUS:Media"), m_media->currentText());
+    song.set(mus::Media, m_media->currentText());
     m_form.setCategoryText(m_category->currentText());
-    song.set(name("MUS:TrackNumber"), m_track->value());
-    song.set(name("MUS:ChartNumber"), m_chart->value());
+    song.set(mus::TrackNumber, m_track->value());
+    song.set(mus::ChartNumber, m_chart->value());
     // A stored value beyond what the box holds stays unless the box was changed.
-    const qint64 bpm = song.number(name("MUS:BeatsPerMinute"));
+    const qint64 bpm = song.number(mus::BeatsPerMinute);
     if (qBound<qint64>(0, bpm, qint64(m_bpm->maximum())) != m_bpm->value())
-        song.set(name("MUS:BeatsPerMinute"), m_bpm->value());
+        song.set(mus::BeatsPerMinute, m_bpm->value());
     // Likewise a side other than the three the buttons offer.
     const QString side = sideValue();
     const bool sideShownAsNone = m_sideShown != u'1' && m_sideShown != u'2';
     if (!(sideShownAsNone && side.isEmpty()))
-        song.set(name("MUS:Side"), side);
+        song.set(mus::Side, side);
 }
 
 QWidget *UpdateSong::controlOf(SongForm::Check check) const
@@ -426,7 +424,7 @@ void UpdateSong::fieldLeft(SongForm::Check check, QWidget *control)
         fillLists(); // a category added on the way is in the list now
         showRecord();
     } else if (check == SongForm::Check::Media) {
-        m_media->setEditText(m_form.song().text(name("MUS:Media")));
+        m_media->setEditText(m_form.song().text(mus::Media));
     }
     if (!passed)
         focusControl(control);
@@ -462,7 +460,7 @@ void UpdateSong::ok()
     case SongForm::OkResult::Redisplay:
         fillLists();
         showRecord();
-        focusControl(m_entries.value(name("MUS:Artist")));
+        focusControl(m_entries.value(mus::Artist));
         return;
     }
 }

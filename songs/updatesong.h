@@ -3,6 +3,7 @@
 // "Cancel" and "Default with Album Information". Everything it does beyond
 // showing and taking values is SongForm's.
 #include "songs/songform.h"
+#include "store/fieldnames.h"
 
 #include <QDialog>
 #include <QHash>
@@ -59,8 +60,9 @@ private:
     QWidget *buildCustomTab();
     QWidget *buildRecordingTab();
     QWidget *buildNotesTab();
-    QLineEdit *addEntry(const QString &field, int width);
-    QPlainTextEdit *addMemo(const QString &memo);
+    // An entry or memo named after its field, which is also its object name.
+    QLineEdit *addEntry(FieldName field, int width);
+    QPlainTextEdit *addMemo(FieldName memo);
 
     void showRecord();
     void storeRecord();

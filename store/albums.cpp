@@ -1,26 +1,27 @@
 #include "store/albums.h"
 
 #include "store/autonumber.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
+
+#include <utility>
 
 namespace cx {
 
 namespace {
-QString name(const char *n) { return QString::fromLatin1(n); }
-
 // Reads the album by its title and artist into the album buffer.
 StorageCode readAlbum(Table &albums, const QString &title, const QString &artist)
 {
     albums.clear();
-    albums.buffer().set(name("ALB:Album"), title);
-    albums.buffer().set(name("ALB:Artist"), artist);
-    return albums.get(albums.decl().keyIndex(name("KeyAlbum")));
+    albums.buffer().set(alb::Album, title);
+    albums.buffer().set(alb::Artist, artist);
+    return albums.get(albums.decl().keyIndex(alb::KeyAlbum));
 }
 
 AlbumNumber numberRead(const Table &albums, StorageCode code)
 {
     if (code == StorageCode::NoError)
-        return {StorageCode::NoError, albums.buffer().number(name("ALB:AlbumID"))};
+        return {StorageCode::NoError, albums.buffer().number(alb::AlbumID)};
     if (code == StorageCode::RecordNotFound)
         return {};
     return {code, 0};
@@ -46,21 +47,26 @@ AlbumNumber findAlbumOrCompilation(Program &program, const QString &title, const
 
 bool songCanHaveAlbum(const Record &song)
 {
-    return !song.text(name("MUS:Album")).isEmpty() || !song.text(name("MUS:Artist")).isEmpty();
+    return !song.text(mus::Album).isEmpty() || !song.text(mus::Artist).isEmpty();
 }
 
 void takeAlbumFieldsFromSong(Record &album, const Record &song)
 {
-    for (const char *field : {"Artist", "Album", "Media", "FileNumber", "ReleaseDate", "CategoryID", "Notes"})
-        album.set(name("ALB:") + name(field), song.get(name("MUS:") + name(field)));
+    static constexpr std::pair<FieldName, FieldName> kTaken[] = {
+        {alb::Artist, mus::Artist},           {alb::Album, mus::Album},           {alb::Media, mus::Media},
+        {alb::FileNumber, mus::FileNumber},   {alb::ReleaseDate, mus::ReleaseDate}, {alb::CategoryID, mus::CategoryID},
+        {alb::Notes, mus::Notes},
+    };
+    for (const auto &[albumField, songField] : kTaken)
+        album.set(albumField, song.get(songField));
 }
 
 AlbumNumber addAlbumForSong(Program &program, const Record &song)
 {
     if (!songCanHaveAlbum(song))
         return {};
-    const QString title = song.text(name("MUS:Album"));
-    const QString artist = song.text(name("MUS:Artist"));
+    const QString title = song.text(mus::Album);
+    const QString artist = song.text(mus::Artist);
     Table &albums = program.table(TableId::Album);
     for (int attempt = 0; attempt < kNewNumberAttempts; ++attempt) {
         const HighestNumber highest = highestNumber(program, TableId::Album);
@@ -68,7 +74,7 @@ AlbumNumber addAlbumForSong(Program &program, const Record &song)
             return {highest.code, 0};
         albums.clear();
         takeAlbumFieldsFromSong(albums.buffer(), song);
-        albums.buffer().set(name("ALB:AlbumID"), highest.number + 1);
+        albums.buffer().set(alb::AlbumID, highest.number + 1);
         const StorageCode added = albums.add();
         if (added == StorageCode::NoError)
             return {StorageCode::NoError, highest.number + 1};

@@ -1,6 +1,7 @@
 #include "store/autonumber.h"
 
 #include "platform/storage/transaction.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
 
@@ -20,7 +21,7 @@ qint64 nextNumber(Program &program, TableId id, const Record &prepared)
     const int field = numberField(id);
     int key = d.primaryKey();
     if (id == TableId::PlaylistDetails) {
-        const int list = d.fieldIndex(QStringLiteral("PlaylistID"));
+        const int list = d.fieldIndex(pla::PlaylistID);
         t.clear();
         t.buffer().setNumber(list, prepared.number(list));
         t.clearToHighest(field);
@@ -45,14 +46,14 @@ qint64 nextTrack(Program &program, const Record &prepared)
 {
     Table &t = program.table(TableId::Songs);
     const TableDecl &d = t.decl();
-    const int album = d.fieldIndex(QStringLiteral("AlbumID"));
-    const int track = d.fieldIndex(QStringLiteral("TrackNumber"));
+    const int album = d.fieldIndex(mus::AlbumID);
+    const int track = d.fieldIndex(mus::TrackNumber);
     if (prepared.number(album) == 0)
         return 0;
     t.clear();
     t.buffer().setNumber(album, prepared.number(album));
     t.clearToHighest(track);
-    t.setToKeyValues(d.keyIndex(QStringLiteral("KeyAlbumID")));
+    t.setToKeyValues(d.keyIndex(mus::KeyAlbumID));
     if (t.previous() == StorageCode::NoError && t.buffer().number(album) == prepared.number(album))
         return t.buffer().number(track) + 1;
     return 1;
@@ -63,7 +64,7 @@ int numberField(TableId table)
 {
     const TableDecl &d = tableDecl(table);
     if (table == TableId::PlaylistDetails)
-        return d.fieldIndex(QStringLiteral("PlaylistSeq"));
+        return d.fieldIndex(pla::PlaylistSeq);
     const int key = d.primaryKey();
     if (key < 0 || d.keys.at(key).components.size() != 1 || table == TableId::AddWizard)
         return -1;
@@ -118,7 +119,7 @@ bool addWithNextNumber(Program &program, TableId id)
             if (field >= 0)
                 t.buffer().setNumber(field, number);
             if (id == TableId::Songs)
-                t.buffer().set(QStringLiteral("TrackNumber"), track);
+                t.buffer().set(mus::TrackNumber, track);
             if (t.add() == StorageCode::NoError && (!own || own->commit() == StorageCode::NoError))
                 return true;
             // A failed add or commit: the attempt is rolled back as `own` goes.

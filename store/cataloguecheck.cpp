@@ -9,8 +9,6 @@
 namespace cx {
 
 namespace {
-const QString damagedCaption = QStringLiteral("Catalogue Damaged");
-
 // The first declaration over a file (the songs before their second declaration).
 std::optional<TableId> tableOfFile(const QString &fileName)
 {
@@ -27,17 +25,17 @@ CatalogueCheck::~CatalogueCheck() { stop(); }
 
 QString CatalogueCheck::rowsDamagedText(const QString &table)
 {
-    return QStringLiteral("The records of ") + table
-           + QStringLiteral(" are damaged: some of them can no longer be read as they were stored.  Rebuilding "
-                            "the keys cannot mend this.  Close the program and restore a copy of the catalogue "
-                            "made before the damage.");
+    return tr("The records of %1 are damaged: some of them can no longer be read as they were stored.  Rebuilding "
+              "the keys cannot mend this.  Close the program and restore a copy of the catalogue made before the "
+              "damage.")
+        .arg(table);
 }
 
 QString CatalogueCheck::fileDamagedText(const QString &file)
 {
-    return QStringLiteral("The catalogue file ") + file
-           + QStringLiteral(" is damaged outside its tables.  Rebuilding keys cannot mend this.  Close the "
-                            "program and restore a copy of the catalogue made before the damage.");
+    return tr("The catalogue file %1 is damaged outside its tables.  Rebuilding keys cannot mend this.  Close the "
+              "program and restore a copy of the catalogue made before the damage.")
+        .arg(file);
 }
 
 void CatalogueCheck::start()
@@ -71,6 +69,7 @@ void CatalogueCheck::deliver()
     if (r.outcome == IntegrityReport::Outcome::Failed)
         qWarning().noquote() << "catalogue check could not run:" << r.error.describe();
     if (r.outcome == IntegrityReport::Outcome::Damaged && !m_program.halted()) {
+        const QString damagedCaption = tr("Catalogue Damaged");
         for (const TableDamage &damage : r.tables) {
             qWarning().noquote() << "catalogue check:" << damage.table << damage.details.join(QStringLiteral("; "));
             const std::optional<TableId> id = tableOfFile(damage.table);
@@ -84,7 +83,7 @@ void CatalogueCheck::deliver()
             if (m_program.rebuildKeys(table) != StorageCode::NoError) {
                 standardMessage(m_program, MessageId::KeyRebuildError, table.name());
                 m_finished = true;
-                m_program.halt(QStringLiteral("Error Rebuilding Key!"));
+                m_program.halt(tr("Error Rebuilding Key!"));
                 return;
             }
         }

@@ -1,5 +1,7 @@
 #include "store/dateformat.h"
 
+#include <QCoreApplication>
+
 namespace cx
 {
 
@@ -15,9 +17,11 @@ QString yearOnlyDateFormat()
 
 const QList<DateFormatChoice> &dateFormatChoices()
 {
+    // Translated when first asked for (the translator is installed before any
+    // window opens); the examples are what their pictures show, not words.
     static const QList<DateFormatChoice> choices{
-        {QStringLiteral("d17"), QStringLiteral("Windows Default")},
-        {QStringLiteral("n4b"), QStringLiteral("Year Only")},
+        {QStringLiteral("d17"), QCoreApplication::translate("DateFormat", "Windows Default")},
+        {QStringLiteral("n4b"), QCoreApplication::translate("DateFormat", "Year Only")},
         {QStringLiteral("d4"), QStringLiteral("October 31, 1959")},
         {QStringLiteral("d3"), QStringLiteral("OCT 31,1959")},
         {QStringLiteral("d1"), QStringLiteral("10/31/59")},
@@ -30,7 +34,7 @@ const QList<DateFormatChoice> &dateFormatChoices()
         {QStringLiteral("d16"), QStringLiteral("1959/10")},
         {QStringLiteral("d13"), QStringLiteral("10/59")},
         {QStringLiteral("d14"), QStringLiteral("10/1959")},
-        {QStringLiteral("d18"), QStringLiteral("Windows Default 2")},
+        {QStringLiteral("d18"), QCoreApplication::translate("DateFormat", "Windows Default 2")},
     };
     return choices;
 }

@@ -3,6 +3,8 @@
 #include "store/program.h"
 #include "store/standardmessage.h"
 
+#include <QCoreApplication>
+
 namespace cx {
 
 namespace {
@@ -24,12 +26,12 @@ bool createTable(Program &program, TableId id)
     Table &table = program.table(id);
     if (table.create() != StorageCode::NoError) {
         standardMessage(program, MessageId::CreateError, table.name());
-        program.halt(QStringLiteral("File Creation Error!"));
+        program.halt(QCoreApplication::translate("OpenTable", "File Creation Error!"));
         return false;
     }
     if (table.open() != StorageCode::NoError) {
         standardMessage(program, MessageId::CreatedOpenError, table.name());
-        program.halt(QStringLiteral("File Creation Error!"));
+        program.halt(QCoreApplication::translate("OpenTable", "File Creation Error!"));
         return false;
     }
     return opened(program, id);
@@ -58,13 +60,13 @@ bool openTable(Program &program, TableId id)
     // Sort keys made under other collation rules (the system's ICU was
     // updated) are not damage: the keys are remade without a question.
     if (code == StorageCode::KeysDamaged && standardMessage(program, MessageId::InvalidKey, table.name()) != Yes) {
-        program.halt(QStringLiteral("Invalid Key!"));
+        program.halt(QCoreApplication::translate("OpenTable", "Invalid Key!"));
         return false;
     }
     if (code == StorageCode::KeysOutdated || code == StorageCode::KeysDamaged) {
         if (program.rebuildKeys(table) != StorageCode::NoError) {
             standardMessage(program, MessageId::KeyRebuildError, table.name());
-            program.halt(QStringLiteral("Error Rebuilding Key!"));
+            program.halt(QCoreApplication::translate("OpenTable", "Error Rebuilding Key!"));
             return false;
         }
         code = table.open();
@@ -74,7 +76,7 @@ bool openTable(Program &program, TableId id)
         if (upgradeAndOpen(table))
             return opened(program, id);
         standardMessage(program, MessageId::InvalidFile, table.name());
-        program.halt(QStringLiteral("Invalid File!"));
+        program.halt(QCoreApplication::translate("OpenTable", "Invalid File!"));
         return false;
     }
 
@@ -86,7 +88,7 @@ bool openTable(Program &program, TableId id)
         program.savedError = failure;
     }
     standardMessage(program, MessageId::OpenError, table.name());
-    program.halt(QStringLiteral("Disk Error"));
+    program.halt(QCoreApplication::translate("OpenTable", "Disk Error"));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "store/program.h"
 
+#include <QCoreApplication>
+
 namespace cx {
 
 Program::Program(const QString &databasePath, Prompter &prompter) : m_db(databasePath), m_prompter(prompter)
@@ -16,7 +18,7 @@ void Program::halt(const QString &closingMessage)
         return;
     m_halted = true;
     m_haltMessage = closingMessage;
-    m_prompter.show({QStringLiteral("Cantorix"), closingMessage, Icon::Exclamation, Ok, Ok});
+    m_prompter.show({QCoreApplication::translate("Program", "Cantorix"), closingMessage, Icon::Exclamation, Ok, Ok});
     if (m_endAction)
         m_endAction();
 }

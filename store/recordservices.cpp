@@ -2,9 +2,12 @@
 
 #include "platform/storage/sortkey.h"
 #include "platform/storage/transaction.h"
+#include "store/fieldnames.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
+
+#include <QCoreApplication>
 
 namespace cx {
 
@@ -13,8 +16,8 @@ namespace {
 // The link between a parent record and the child entries that carry its value.
 struct Link {
     TableId child;
-    const char *key;   // the child's key whose first component is the link field
-    const char *field; // the child's link field
+    FieldName key;   // the child's key whose first component is the link field
+    FieldName field; // the child's link field
 };
 
 // Equal as the key sees them: numbers by value, texts without regard to case.
@@ -68,8 +71,8 @@ public:
     StorageCode seek(const Link &link, const QVariant &value)
     {
         Table &t = child(link.child);
-        const int key = t.decl().keyIndex(QString::fromLatin1(link.key));
-        const int field = t.decl().fieldIndex(QString::fromLatin1(link.field));
+        const int key = t.decl().keyIndex(link.key);
+        const int field = t.decl().fieldIndex(link.field);
         t.clear();
         for (int f : t.decl().keyFields(key))
             t.clearToLowest(f);
@@ -89,8 +92,7 @@ public:
             return StorageCode::RecordNotFound;
         if (code != StorageCode::NoError)
             return code;
-        return sameLinkValue(t.buffer().get(QString::fromLatin1(link.field)), value) ? StorageCode::NoError
-                                                                                      : StorageCode::RecordNotFound;
+        return sameLinkValue(t.buffer().get(link.field), value) ? StorageCode::NoError : StorageCode::RecordNotFound;
     }
 
     // A restrict: false (message shown) when a child refers to the value.
@@ -127,7 +129,7 @@ public:
     bool cascadeUpdate(const Link &link, const QVariant &oldValue, const QVariant &newValue)
     {
         Table &t = child(link.child);
-        const QString field = QString::fromLatin1(link.field);
+        const QString field = link.field;
         for (StorageCode code = seek(link, oldValue);; code = readSame(link, oldValue)) {
             if (code == StorageCode::RecordNotFound)
                 return true;
@@ -215,7 +217,7 @@ private:
     bool m_ok = true;
 };
 
-const Link songsInPlaylists{TableId::PlaylistDetails, "KeyID", "ID"};
+const Link songsInPlaylists{TableId::PlaylistDetails, pla::KeyID, pla::ID};
 
 } // namespace
 
@@ -225,7 +227,7 @@ ServiceResult ruleDelete(Program &program, TableId id)
     Table &table = s.m_table;
     const qint64 position = table.position();
     ExtraTables extra(program, deleteTables(id));
-    if (!extra.ok() || !s.begin(QStringLiteral("Delete")))
+    if (!extra.ok() || !s.begin(QCoreApplication::translate("RecordServices", "Delete")))
         return ServiceFailed;
     if (table.reget(position) != StorageCode::NoError) {
         s.failed(MessageId::RecordRetrievalError, table.label());
@@ -235,33 +237,34 @@ ServiceResult ruleDelete(Program &program, TableId id)
     bool allowed = true;
     switch (id) {
     case TableId::Songs:
-        allowed = s.allowed(songsInPlaylists, r.get(QStringLiteral("ID")));
+        allowed = s.allowed(songsInPlaylists, r.get(mus::ID));
         break;
     case TableId::Categories: {
-        const QVariant category = r.get(QStringLiteral("CategoryID"));
-        allowed = s.allowed({TableId::Album, "KeyCategory", "CategoryID"}, category)
-                  && s.allowed({TableId::Songs, "SongsByCategory", "CategoryID"}, category);
+        const QVariant category = r.get(cat::CategoryID);
+        allowed = s.allowed({TableId::Album, alb::KeyCategory, alb::CategoryID}, category)
+                  && s.allowed({TableId::Songs, mus::SongsByCategory, mus::CategoryID}, category);
         break;
     }
     case TableId::Media:
-        allowed = s.allowed({TableId::Songs, "SongsByMedia", "Media"}, r.get(QStringLiteral("Media")));
+        allowed = s.allowed({TableId::Songs, mus::SongsByMedia, mus::Media}, r.get(med::Media));
         break;
     case TableId::Album: {
-        const QVariant fileNumber = r.get(QStringLiteral("FileNumber"));
-        const QVariant albumId = r.get(QStringLiteral("AlbumID"));
+        const QVariant fileNumber = r.get(alb::FileNumber);
+        const QVariant albumId = r.get(alb::AlbumID);
         // A song still listed in a play list is never deleted under it, by
         // either rule: its play-list lines would point at nothing.
-        auto notInPlaylist = [&s](TableId songs) {
-            return [&s, songs] { return s.allowed(songsInPlaylists, s.child(songs).buffer().number(QStringLiteral("ID"))); };
+        auto notInPlaylist = [&s](TableId songs, FieldName songId) {
+            return [&s, songs, songId] { return s.allowed(songsInPlaylists, s.child(songs).buffer().number(songId)); };
         };
-        allowed = s.cascadeDelete({TableId::ASongs, "KeyFileNumber", "FileNumber"}, fileNumber,
-                                  notInPlaylist(TableId::ASongs))
-                  && s.cascadeDelete({TableId::Songs, "KeyAlbumID", "AlbumID"}, albumId, notInPlaylist(TableId::Songs));
+        allowed = s.cascadeDelete({TableId::ASongs, asongs::KeyFileNumber, asongs::FileNumber}, fileNumber,
+                                  notInPlaylist(TableId::ASongs, asongs::ID))
+                  && s.cascadeDelete({TableId::Songs, mus::KeyAlbumID, mus::AlbumID}, albumId,
+                                     notInPlaylist(TableId::Songs, mus::ID));
         break;
     }
     case TableId::PlaylistMaster:
-        allowed = s.cascadeDelete({TableId::PlaylistDetails, "KeyPlaylistID", "PlaylistID"},
-                                  r.get(QStringLiteral("PlaylistID")));
+        allowed = s.cascadeDelete({TableId::PlaylistDetails, pla::KeyPlaylistID, pla::PlaylistID},
+                                  r.get(pld::PlaylistID));
         break;
     default:
         break;
@@ -282,7 +285,7 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
     Service s(program, id);
     Table &table = s.m_table;
     ExtraTables extra(program, updateTables(id));
-    if (!extra.ok() || !s.begin(QStringLiteral("Update")))
+    if (!extra.ok() || !s.begin(QCoreApplication::translate("RecordServices", "Update")))
         return ServiceFailed;
     const qint64 position = table.position();
     const StorageCode written = table.put();
@@ -292,7 +295,8 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
         if (fromForm)
             standardMessage(program, MessageId::ChangedRecordShown);
         else
-            standardMessage(program, MessageId::UpdateError, QStringLiteral("Record Changed by Another Station"));
+            standardMessage(program, MessageId::UpdateError,
+                            QCoreApplication::translate("RecordServices", "Record Changed by Another Station"));
         // Show the other copy's version, watched again for the next write.
         table.watch();
         if (table.reget(position) != StorageCode::NoError) {
@@ -307,39 +311,40 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
     }
 
     const std::optional<Record> &before = program.remembered(id);
-    auto changed = [&](const char *field) {
-        return before && before->get(QString::fromLatin1(field)) != table.buffer().get(QString::fromLatin1(field));
-    };
-    auto old = [&](const char *field) { return before->get(QString::fromLatin1(field)); };
-    auto now = [&](const char *field) { return table.buffer().get(QString::fromLatin1(field)); };
+    auto changed = [&](FieldName field) { return before && before->get(field) != table.buffer().get(field); };
+    auto old = [&](FieldName field) { return before->get(field); };
+    auto now = [&](FieldName field) { return table.buffer().get(field); };
     bool ok = true;
     switch (id) {
     case TableId::Categories:
-        if (changed("CategoryID")) {
-            const Link albums{TableId::Album, "KeyCategory", "CategoryID"};
-            const StorageCode used = s.seek(albums, old("CategoryID"));
+        if (changed(cat::CategoryID)) {
+            const Link albums{TableId::Album, alb::KeyCategory, alb::CategoryID};
+            const StorageCode used = s.seek(albums, old(cat::CategoryID));
             if (used == StorageCode::NoError) {
                 s.rollback();
                 standardMessage(program, MessageId::UpdateRestricted, s.child(TableId::Album).label());
-                table.buffer().set(QStringLiteral("CategoryID"), old("CategoryID"));
+                table.buffer().set(cat::CategoryID, old(cat::CategoryID));
                 return ServiceFailed;
             }
             if (used != StorageCode::RecordNotFound) {
                 s.failed(MessageId::RecordRetrievalError, s.child(TableId::Album).label());
                 return ServiceFailed;
             }
-            ok = s.cascadeUpdate({TableId::Songs, "SongsByCategory", "CategoryID"}, old("CategoryID"), now("CategoryID"));
+            ok = s.cascadeUpdate({TableId::Songs, mus::SongsByCategory, mus::CategoryID}, old(cat::CategoryID),
+                                 now(cat::CategoryID));
         }
         break;
     case TableId::Media:
-        if (changed("Media"))
-            ok = s.cascadeUpdate({TableId::Songs, "SongsByMedia", "Media"}, old("Media"), now("Media"));
+        if (changed(med::Media))
+            ok = s.cascadeUpdate({TableId::Songs, mus::SongsByMedia, mus::Media}, old(med::Media), now(med::Media));
         break;
     case TableId::Album:
-        if (changed("FileNumber"))
-            ok = s.cascadeUpdate({TableId::ASongs, "KeyFileNumber", "FileNumber"}, old("FileNumber"), now("FileNumber"));
-        if (ok && changed("AlbumID"))
-            ok = s.cascadeUpdate({TableId::Songs, "KeyAlbumID", "AlbumID"}, old("AlbumID"), now("AlbumID"));
+        if (changed(alb::FileNumber))
+            ok = s.cascadeUpdate({TableId::ASongs, asongs::KeyFileNumber, asongs::FileNumber}, old(alb::FileNumber),
+                                 now(alb::FileNumber));
+        if (ok && changed(alb::AlbumID))
+            ok = s.cascadeUpdate({TableId::Songs, mus::KeyAlbumID, mus::AlbumID}, old(alb::AlbumID),
+                                 now(alb::AlbumID));
         break;
     default:
         break;

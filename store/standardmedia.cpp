@@ -2,22 +2,17 @@
 
 #include "platform/storage/sortkey.h"
 #include "platform/storage/transaction.h"
+#include "store/fieldnames.h"
 #include "store/program.h"
 
 namespace cx {
 
 namespace {
-const QString &mediaField()
-{
-    static const QString name = QStringLiteral("MED:Media");
-    return name;
-}
-
 bool hasMedia(Table &media, const QString &name)
 {
     media.clear();
-    media.buffer().set(mediaField(), name);
-    return media.get(media.decl().keyIndex(QStringLiteral("KeyMedia"))) == StorageCode::NoError;
+    media.buffer().set(med::Media, name);
+    return media.get(media.decl().keyIndex(med::KeyMedia)) == StorageCode::NoError;
 }
 
 // Gives every song whose media is `from` the media `to`, walking the songs'
@@ -25,8 +20,8 @@ bool hasMedia(Table &media, const QString &name)
 bool renameInSongs(Table &songs, const QString &from, const QString &to)
 {
     const TableDecl &d = songs.decl();
-    const int key = d.keyIndex(QStringLiteral("SongsByMedia"));
-    const int media = d.fieldIndex(QStringLiteral("Media"));
+    const int key = d.keyIndex(mus::SongsByMedia);
+    const int media = d.fieldIndex(mus::Media);
     const QByteArray wanted = collationKey(from);
     for (;;) {
         // From the start of the run each time: a renamed song has left it.
@@ -51,7 +46,7 @@ bool renameInSongs(Table &songs, const QString &from, const QString &to)
 // Albums have no media key: the few thousand of them are read once.
 bool renameInAlbums(Table &albums, const QString &from, const QString &to)
 {
-    const int media = albums.decl().fieldIndex(QStringLiteral("Media"));
+    const int media = albums.decl().fieldIndex(alb::Media);
     albums.setPhysical();
     for (;;) {
         const StorageCode code = albums.next();
@@ -96,7 +91,7 @@ void fillStandardMedia(Program &program)
         return;
     for (const QString &name : standardMedia()) {
         media.clear();
-        media.buffer().set(mediaField(), name);
+        media.buffer().set(med::Media, name);
         if (media.add() != StorageCode::NoError)
             return;
     }
@@ -109,7 +104,7 @@ void restoreCutMediaNames(Program &program)
     const QString whole = QStringLiteral("Cassette (Prerecorded)");
     const QString cut = whole.left(20);
     Table &media = program.table(TableId::Media);
-    if (!hasMedia(media, cut) || media.buffer().text(mediaField()) != cut || hasMedia(media, whole))
+    if (!hasMedia(media, cut) || media.buffer().text(med::Media) != cut || hasMedia(media, whole))
         return;
     // All or nothing: anything that fails rolls back as tx goes, and the next
     // start tries again (another copy writing now is the usual reason).

@@ -2,22 +2,24 @@
 
 #include "store/program.h"
 
+#include <QCoreApplication>
+
 namespace cx {
 
 namespace {
-Message error(const char *caption, const QString &text)
+// Every text here is translated in the context "StandardMessage".
+Message error(const QString &caption, const QString &text)
 {
-    return {QString::fromLatin1(caption), text, Icon::Exclamation, Ok, Ok};
+    return {caption, text, Icon::Exclamation, Ok, Ok};
 }
-Message question(const char *caption, const QString &text, Buttons buttons, Button def)
+Message question(const QString &caption, const QString &text, Buttons buttons, Button def)
 {
-    return {QString::fromLatin1(caption), text, Icon::Question, buttons, def};
+    return {caption, text, Icon::Question, buttons, def};
 }
-Message choice(const char *caption, const QString &text, Buttons buttons, Button def)
+Message choice(const QString &caption, const QString &text, Buttons buttons, Button def)
 {
-    return {QString::fromLatin1(caption), text, Icon::Exclamation, buttons, def};
+    return {caption, text, Icon::Exclamation, buttons, def};
 }
-QString s(const char *latin) { return QString::fromLatin1(latin); }
 } // namespace
 
 Message standardMessageText(MessageId id, const QString &err, bool changedByOther, const QString &rawText1,
@@ -27,92 +29,158 @@ Message standardMessageText(MessageId id, const QString &err, bool changedByOthe
     const QString text2 = rawText2.trimmed();
     switch (id) {
     case MessageId::InvalidFile:
-        return error("Invalid File", s("Error: (") + err + s(") accessing ") + text1 + s(".  Press OK to end this application."));
+        return error(QCoreApplication::translate("StandardMessage", "Invalid File"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Error: (%1) accessing %2.  Press OK to end this application.")
+                         .arg(err, text1));
     case MessageId::InvalidKey:
-        return question("Invalid Key", text1 + s(" key file is invalid.  Do you want to rebuild the key?"), Yes | No, Yes);
+        return question(QCoreApplication::translate("StandardMessage", "Invalid Key"),
+                        QCoreApplication::translate("StandardMessage",
+                                                    "%1 key file is invalid.  Do you want to rebuild the key?")
+                            .arg(text1),
+                        Yes | No, Yes);
     case MessageId::KeyRebuildError:
-        return error("Key Rebuild Error",
-                     s("Error: (") + err + s(") repairing key for ") + text1 + s(".  Press OK to end this application."));
+        return error(QCoreApplication::translate("StandardMessage", "Key Rebuild Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Error: (%1) repairing key for %2.  Press OK to end this application.")
+                         .arg(err, text1));
     case MessageId::CreateError:
-        return error("File Creation Error",
-                     s("Error: (") + err + s(") creating ") + text1 + s(".  Press OK to end this application."));
+        return error(QCoreApplication::translate("StandardMessage", "File Creation Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Error: (%1) creating %2.  Press OK to end this application.")
+                         .arg(err, text1));
     case MessageId::CreatedOpenError:
-        return error("File Creation Error", s("Error: (") + err + s(") opening created file:") + text1
-                                                + s(".  Press OK to end this application."));
+        return error(QCoreApplication::translate("StandardMessage", "File Creation Error"),
+                     QCoreApplication::translate(
+                         "StandardMessage", "Error: (%1) opening created file:%2.  Press OK to end this application.")
+                         .arg(err, text1));
     case MessageId::RangeError:
-        return error("Range Error", s("The value of ") + text1 + s(" must be between ") + text2 + s("."));
+        return error(QCoreApplication::translate("StandardMessage", "Range Error"),
+                     QCoreApplication::translate("StandardMessage", "The value of %1 must be between %2.")
+                         .arg(text1, text2));
     case MessageId::NotInFile:
-        return error("Field Contents Error",
-                     s("The value for ") + text1 + s(" must be found in the ") + text2 + s(" file."));
+        return error(QCoreApplication::translate("StandardMessage", "Field Contents Error"),
+                     QCoreApplication::translate("StandardMessage", "The value for %1 must be found in the %2 file.")
+                         .arg(text1, text2));
     case MessageId::UpdateRestricted:
-        return error("Referential Integrity Update Error",
-                     s("This record is referenced from the file ") + text1
-                         + s(".  Linking field(s) have been restricted from change and have been reset to original values."));
+        return error(QCoreApplication::translate("StandardMessage", "Referential Integrity Update Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "This record is referenced from the file %1.  Linking field(s) have "
+                                                 "been restricted from change and have been reset to original values.")
+                         .arg(text1));
     case MessageId::DeleteRestricted:
-        return error("Referential Integrity Delete Error",
-                     s("This record is referenced from the file ") + text1
-                         + s(".  This record cannot be deleted while these references exist."));
+        return error(QCoreApplication::translate("StandardMessage", "Referential Integrity Delete Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "This record is referenced from the file %1.  This record cannot be "
+                                                 "deleted while these references exist.")
+                         .arg(text1));
     case MessageId::InsertError:
-        return error("Record Insert Error",
-                     s("An error was experienced during the update of record.  Error: ") + err + s("."));
+        return error(QCoreApplication::translate("StandardMessage", "Record Insert Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "An error was experienced during the update of record.  Error: %1.")
+                         .arg(err));
     case MessageId::UpdateError:
         if (changedByOther || err.isEmpty())
-            return error("Update Operation Error", s("This record was changed by another station."));
-        return error("Update Operation Error", s("An error (") + err
-                                                   + s(") was experienced when attempting to update a record from the file.  Probable Cause: ")
-                                                   + text1 + s("."));
+            return error(QCoreApplication::translate("StandardMessage", "Update Operation Error"),
+                         QCoreApplication::translate("StandardMessage", "This record was changed by another station."));
+        return error(QCoreApplication::translate("StandardMessage", "Update Operation Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "An error (%1) was experienced when attempting to update a record "
+                                                 "from the file.  Probable Cause: %2.")
+                         .arg(err, text1));
     case MessageId::RetryChange:
-        return choice("Record Update Error",
-                      s("An error was experienced changing this record.  Do you want to try to save again?"),
+        return choice(QCoreApplication::translate("StandardMessage", "Record Update Error"),
+                      QCoreApplication::translate(
+                          "StandardMessage",
+                          "An error was experienced changing this record.  Do you want to try to save again?"),
                       Yes | No | Cancel, Cancel);
     case MessageId::DeleteError:
-        return error("Delete Operation Error", s("An error (") + err
-                                                   + s(") was experienced when attempting to delete a record from the file ")
-                                                   + text1 + s("."));
+        return error(QCoreApplication::translate("StandardMessage", "Delete Operation Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "An error (%1) was experienced when attempting to delete a record "
+                                                 "from the file %2.")
+                         .arg(err, text1));
     case MessageId::RetryDelete:
-        return choice("Record Update Error",
-                      s("An error was experienced deleting this record.  Do you want to try to save again?"),
+        return choice(QCoreApplication::translate("StandardMessage", "Record Update Error"),
+                      QCoreApplication::translate(
+                          "StandardMessage",
+                          "An error was experienced deleting this record.  Do you want to try to save again?"),
                       Yes | No | Cancel, Cancel);
     case MessageId::ChangeNotAllowed:
-        return error("Invalid Request", s("This procedure was called to change a record, however changes are not allowed "
-                                          "for this procedure.  Press OK to return to the calling procedure"));
+        return error(QCoreApplication::translate("StandardMessage", "Invalid Request"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "This procedure was called to change a record, however changes are "
+                                                 "not allowed for this procedure.  Press OK to return to the calling "
+                                                 "procedure"));
     case MessageId::DeleteNotAllowed:
-        return error("Invalid Request", s("This procedure was called to delete a record, however deletions are not "
-                                          "allowed for this procedure.  Press OK to return to the calling procedure"));
+        return error(QCoreApplication::translate("StandardMessage", "Invalid Request"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "This procedure was called to delete a record, however deletions are "
+                                                 "not allowed for this procedure.  Press OK to return to the calling "
+                                                 "procedure"));
     case MessageId::ConfirmCancel:
-        return question("Update Cancelled", s("Are you sure you want to cancel?"), Yes | No, No);
+        return question(QCoreApplication::translate("StandardMessage", "Update Cancelled"),
+                        QCoreApplication::translate("StandardMessage", "Are you sure you want to cancel?"), Yes | No,
+                        No);
     case MessageId::DuplicateKey:
-        return error("Duplicate Key Error", s("Adding this record creates a duplicate entry for the key:") + text1);
+        return error(QCoreApplication::translate("StandardMessage", "Duplicate Key Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Adding this record creates a duplicate entry for the key:%1")
+                         .arg(text1));
     case MessageId::AutoNumberFailed:
-        return choice("Auto Increment Error",
-                      s("Attempts to automatically number this record have failed.  Error: ") + err + s("."),
+        return choice(QCoreApplication::translate("StandardMessage", "Auto Increment Error"),
+                      QCoreApplication::translate("StandardMessage",
+                                                  "Attempts to automatically number this record have failed.  Error: "
+                                                  "%1.")
+                          .arg(err),
                       Retry | Cancel, Cancel);
     case MessageId::OpenError:
-        return error("File Access Error", s("File (") + text1 + s(") could not be opened.  Error: ") + err + s("."));
+        return error(QCoreApplication::translate("StandardMessage", "File Access Error"),
+                     QCoreApplication::translate("StandardMessage", "File (%1) could not be opened.  Error: %2.")
+                         .arg(text1, err));
     case MessageId::ProcessError:
-        if (text2 == s("Put"))
-            return error("Process PUT Error",
-                         s("An error was experienced when making changes to the ") + text1 + s(" file.  Error: ") + err);
-        return error("Process DELETE Error",
-                     s("An error was experienced when deleting a record from the ") + text1 + s(" file.  Error: ") + err);
+        // text2 says which step failed: "Put" (not shown), else the delete.
+        if (text2 == u"Put")
+            return error(QCoreApplication::translate("StandardMessage", "Process PUT Error"),
+                         QCoreApplication::translate("StandardMessage",
+                                                     "An error was experienced when making changes to the %1 file.  "
+                                                     "Error: %2")
+                             .arg(text1, err));
+        return error(QCoreApplication::translate("StandardMessage", "Process DELETE Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "An error was experienced when deleting a record from the %1 file.  "
+                                                 "Error: %2")
+                         .arg(text1, err));
     case MessageId::ConfirmDelete:
-        return question("Confirm Delete",
-                        s("You've selected to delete the highlighted record.  Press OK to confirm deletion of this record."),
+        return question(QCoreApplication::translate("StandardMessage", "Confirm Delete"),
+                        QCoreApplication::translate("StandardMessage",
+                                                    "You've selected to delete the highlighted record.  Press OK to "
+                                                    "confirm deletion of this record."),
                         Ok | Cancel, Cancel);
     case MessageId::TransactionError:
-        return error("Transaction Framing Error", s("Error: (") + err + s(") attempting to frame the ") + text2.toLower()
-                                                      + s(" transaction on ") + text1 + s(".  ") + text2
-                                                      + s(" transaction cancelled."));
+        // text2 is the operation ("Delete", "Update"), named twice.
+        return error(QCoreApplication::translate("StandardMessage", "Transaction Framing Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Error: (%1) attempting to frame the %2 transaction on %3.  %4 "
+                                                 "transaction cancelled.")
+                         .arg(err, text2.toLower(), text1, text2));
     case MessageId::RecordRetrievalError:
-        return error("Record Retrieval Error", s("Error: (") + err + s(") attempting to access a record from the ") + text1
-                                                   + s(" file.  Returning to previous window."));
+        return error(QCoreApplication::translate("StandardMessage", "Record Retrieval Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Error: (%1) attempting to access a record from the %2 file.  "
+                                                 "Returning to previous window.")
+                         .arg(err, text1));
     case MessageId::ViewOpenError:
-        return error("View Open Error", s("Error: (") + err + s(") attempting to open the current VIEW.\n")
-                                            + s("Filter and Range Limits ignored.\n\nRelated File: ") + text1);
+        return error(QCoreApplication::translate("StandardMessage", "View Open Error"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "Error: (%1) attempting to open the current VIEW.\nFilter and Range "
+                                                 "Limits ignored.\n\nRelated File: %2")
+                         .arg(err, text1));
     case MessageId::ChangedRecordShown:
-        return error("Record Was Not Updated",
-                     s("This record was changed by another station. Those changes will now be displayed. Use the "
-                       "Ditto Button or Ctrl+' to recall your changes."));
+        return error(QCoreApplication::translate("StandardMessage", "Record Was Not Updated"),
+                     QCoreApplication::translate("StandardMessage",
+                                                 "This record was changed by another station. Those changes will now "
+                                                 "be displayed. Use the Ditto Button or Ctrl+' to recall your changes."));
     }
     return {};
 }

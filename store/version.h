@@ -1,6 +1,7 @@
 #pragma once
 #include "store/buildconfig.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace cx {
@@ -8,7 +9,10 @@ namespace cx {
 // shown by the splash and the about box: project(... VERSION) of the top
 // CMakeLists.txt, through the generated store/buildconfig.h.
 inline QString programVersion() { return QStringLiteral(CANTORIX_VERSION); }
-inline QString versionCaption() { return QStringLiteral("Version ") + programVersion(); }
+inline QString versionCaption()
+{
+    return QCoreApplication::translate("Version", "Version %1").arg(programVersion());
+}
 // The application id: the installed desktop entry is <id>.desktop and the
 // icon <id>.svg; the running program gives it to the window system.
 inline QString applicationId() { return QStringLiteral(CANTORIX_APP_ID); }

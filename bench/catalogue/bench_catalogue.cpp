@@ -17,6 +17,7 @@
 #include "platform/storage/integritycheck.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/sortkey.h"
+#include "store/fieldnames.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "shell/mainframe.h"
@@ -58,7 +59,7 @@ QPair<double, double> readAllSeconds(const QString &path)
     QElapsedTimer t;
     t.start();
     qint64 n = 0;
-    songs.setOrder(songs.decl().keyIndex(QStringLiteral("SongsByArtist")));
+    songs.setOrder(songs.decl().keyIndex(mus::SongsByArtist));
     while (songs.next() == StorageCode::NoError)
         ++n;
     const double stepped = t.elapsed() / 1000.0;

@@ -1,5 +1,6 @@
 #include "generatedcatalogue.h"
 
+#include "store/fieldnames.h"
 #include "store/opentable.h"
 #include "store/program.h"
 
@@ -12,21 +13,21 @@ using namespace cx;
 void fillSong(Record &r, const GeneratedSong &s)
 {
     r.clear();
-    r.set(QStringLiteral("MUS:Artist"), s.artist);
-    r.set(QStringLiteral("MUS:Title"), s.title);
-    r.set(QStringLiteral("MUS:Album"), s.album);
-    r.set(QStringLiteral("MUS:Media"), s.media);
-    r.set(QStringLiteral("MUS:FileNumber"), s.fileNumber);
-    r.set(QStringLiteral("MUS:ReleaseDate"), s.releaseDate);
-    r.set(QStringLiteral("MUS:CategoryID"), s.categoryId);
-    r.set(QStringLiteral("MUS:ChartNumber"), s.chart);
-    r.set(QStringLiteral("MUS:TrackNumber"), s.track);
-    r.set(QStringLiteral("MUS:Time"), s.time);
-    r.set(QStringLiteral("MUS:BeatsPerMinute"), s.bpm);
-    r.set(QStringLiteral("MUS:Style"), s.style);
-    r.set(QStringLiteral("MUS:Composer"), s.composer);
-    r.set(QStringLiteral("MUS:ID"), s.id);
-    r.set(QStringLiteral("MUS:AlbumID"), s.albumId);
+    r.set(mus::Artist, s.artist);
+    r.set(mus::Title, s.title);
+    r.set(mus::Album, s.album);
+    r.set(mus::Media, s.media);
+    r.set(mus::FileNumber, s.fileNumber);
+    r.set(mus::ReleaseDate, s.releaseDate);
+    r.set(mus::CategoryID, s.categoryId);
+    r.set(mus::ChartNumber, s.chart);
+    r.set(mus::TrackNumber, s.track);
+    r.set(mus::Time, s.time);
+    r.set(mus::BeatsPerMinute, s.bpm);
+    r.set(mus::Style, s.style);
+    r.set(mus::Composer, s.composer);
+    r.set(mus::ID, s.id);
+    r.set(mus::AlbumID, s.albumId);
 }
 
 double buildCatalogue(const QString &path, qint64 count, const std::function<void(qint64, GeneratedSong &)> &adjust)

@@ -13,6 +13,7 @@
 #include "generatedcatalogue.h"
 
 #include "lists/listcontroller.h"
+#include "store/fieldnames.h"
 #include "store/opentable.h"
 #include "store/program.h"
 
@@ -37,28 +38,28 @@ namespace
 constexpr int kRuns = 7;
 constexpr int kPage = 30;
 
-int key(const char *name)
+int key(FieldName name)
 {
-    return tableDecl(TableId::Songs).keyIndex(QString::fromLatin1(name));
+    return tableDecl(TableId::Songs).keyIndex(name);
 }
 
 QList<ListOrder> songOrders()
 {
-    return {{key("SongsByArtist"), LocatorKind::Text, ThumbKind::Sampled,
+    return {{key(mus::SongsByArtist), LocatorKind::Text, ThumbKind::Sampled,
              ThumbSampler::lettersAndDigits()},
-            {key("SongsByTitle"), LocatorKind::Text, ThumbKind::Sampled, ThumbSampler::letters()},
-            {key("SongsByMedia"), LocatorKind::Text, ThumbKind::Sampled, ThumbSampler::letters()}};
+            {key(mus::SongsByTitle), LocatorKind::Text, ThumbKind::Sampled, ThumbSampler::letters()},
+            {key(mus::SongsByMedia), LocatorKind::Text, ThumbKind::Sampled, ThumbSampler::letters()}};
 }
 enum { ByArtist, ByTitle, ByMedia };
 
 QList<ListField> songFields()
 {
     QList<ListField> out;
-    for (const char *f : {"MUS:Artist", "MUS:Title", "MUS:Album", "MUS:Media", "MUS:FileNumber",
-                          "MUS:Time", "MUS:ReleaseDate", "MUS:BeatsPerMinute",
-                          "MUS:UserDefinedKeyField", "MUS:LastPlayed", "MUS:Style", "MUS:ID",
-                          "MUS:Side", "MUS:TrackNumber", "MUS:CategoryID", "MUS:ChartNumber"})
-        out << ListField{QString::fromLatin1(f), {}};
+    for (FieldName f : {mus::Artist, mus::Title, mus::Album, mus::Media, mus::FileNumber,
+                        mus::Time, mus::ReleaseDate, mus::BeatsPerMinute,
+                        mus::UserDefinedKeyField, mus::LastPlayed, mus::Style, mus::ID,
+                        mus::Side, mus::TrackNumber, mus::CategoryID, mus::ChartNumber})
+        out << ListField{f, {}};
     return out;
 }
 
@@ -135,7 +136,7 @@ bool measure(const QString &path, Figures &out)
 
     note(out, "locator jump (\"M\")",
          median([&] { list.typeCharacter(QLatin1Char('M')); }, [&] { list.top(); }));
-    check(list.highlighted() && list.value(list.highlightedRow(), QStringLiteral("MUS:Artist"))
+    check(list.highlighted() && list.value(list.highlightedRow(), mus::Artist)
                                     .toString()
                                     .startsWith(u'M'),
           "locator");
@@ -167,7 +168,7 @@ bool measure(const QString &path, Figures &out)
     check(list.highlighted() && list.highlighted()->place.position == kept, "order change");
 
     Record cd(&songs.decl());
-    cd.set(QStringLiteral("MUS:Media"), QStringLiteral("CD"));
+    cd.set(mus::Media, QStringLiteral("CD"));
     note(out, "media range, first page", median([&] {
              list.setOrder(ByMedia);
              list.setRange(1, cd, cd);
@@ -182,13 +183,13 @@ bool measure(const QString &path, Figures &out)
              [&] { list.top(); }));
     note(out, "  each of them ", out[QStringLiteral("media range, 100 page-downs")] / 100);
     note(out, "media range, Ctrl+End", median([&] { list.bottom(); }, [&] { list.top(); }));
-    check(list.value(list.highlightedRow(), QStringLiteral("MUS:Media")).toString() == u"CD",
+    check(list.value(list.highlightedRow(), mus::Media).toString() == u"CD",
           "media range");
 
     // The thumb alone: the first and last rows of the view and the 100 samples.
     PageReader reader(songs);
-    reader.setKey(key("SongsByArtist"));
-    const int artist = songs.decl().fieldIndex(QStringLiteral("Artist"));
+    reader.setKey(key(mus::SongsByArtist));
+    const int artist = songs.decl().fieldIndex(mus::Artist);
     note(out, "thumb rebuild", median([&] {
              ListPlace place;
              check(reader.step(nullptr, true, place) == StorageCode::NoError, "thumb: first row");

@@ -8,6 +8,7 @@
 #include "generatedcatalogue.h"
 
 #include "platform/storage/sortkey.h"
+#include "store/fieldnames.h"
 #include "store/opentable.h"
 #include "store/program.h"
 #include "store/recordservices.h"
@@ -57,17 +58,17 @@ int main(int argc, char **argv)
     Database &db = program.database();
     Table &media = program.table(TableId::Media);
     media.clear();
-    media.buffer().set(QStringLiteral("MED:Media"), boxed);
+    media.buffer().set(med::Media, boxed);
     if (media.add() != StorageCode::NoError)
         return 1;
 
     // 1. The rename through the service: the media record and every song of it, one transaction.
     media.clear();
-    media.buffer().set(QStringLiteral("MED:Media"), boxed);
+    media.buffer().set(med::Media, boxed);
     if (media.get(0) != StorageCode::NoError)
         return 1;
     program.remembered(TableId::Media) = media.buffer();
-    media.buffer().set(QStringLiteral("MED:Media"), QStringLiteral("Vinyl Boxes"));
+    media.buffer().set(med::Media, QStringLiteral("Vinyl Boxes"));
     const qint64 changesBefore = db.totalChanges();
     QElapsedTimer t;
     t.start();
@@ -93,16 +94,16 @@ int main(int argc, char **argv)
     Table &album = program.table(TableId::Album);
     Table &songs = program.table(TableId::Songs);
     songs.clear();
-    songs.buffer().set(QStringLiteral("MUS:AlbumID"), 1);
-    songs.setToKeyValues(songs.decl().keyIndex(QStringLiteral("KeyAlbumID")));
+    songs.buffer().set(mus::AlbumID, 1);
+    songs.setToKeyValues(songs.decl().keyIndex(mus::KeyAlbumID));
     if (songs.next() != StorageCode::NoError)
         return 1;
-    const QString fileNumber = songs.buffer().text(QStringLiteral("MUS:FileNumber"));
+    const QString fileNumber = songs.buffer().text(mus::FileNumber);
     album.clear();
-    album.buffer().set(QStringLiteral("ALB:AlbumID"), 1);
-    album.buffer().set(QStringLiteral("ALB:Album"), songs.buffer().text(QStringLiteral("MUS:Album")));
-    album.buffer().set(QStringLiteral("ALB:Artist"), songs.buffer().text(QStringLiteral("MUS:Artist")));
-    album.buffer().set(QStringLiteral("ALB:FileNumber"), fileNumber);
+    album.buffer().set(alb::AlbumID, 1);
+    album.buffer().set(alb::Album, songs.buffer().text(mus::Album));
+    album.buffer().set(alb::Artist, songs.buffer().text(mus::Artist));
+    album.buffer().set(alb::FileNumber, fileNumber);
     if (album.add() != StorageCode::NoError)
         return 1;
     const qint64 songsBefore = scalar(db, QStringLiteral("SELECT count(*) FROM crxdata"));
