@@ -7,20 +7,18 @@
 #include "platform/ui/svgpixmap.h"
 #include "platform/ui/tabkeys.h"
 #include "platform/ui/widgetgeometry.h"
+#include "songs/songdrag.h"
 #include "songs/updatesong.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
 #include "store/windowposition.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -40,7 +38,7 @@ const QString kListControl = QStringLiteral("?Browse");
 
 QString BrowseSongs::songIdMimeType()
 {
-    return QStringLiteral("application/x-cantorix-song-id");
+    return cx::songIdMimeType();
 }
 
 BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m_program(program)
@@ -87,7 +85,7 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     view->setToolTip(tr("Right-Click for Options"));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    new SongDragSource(view, [this] { return m_controller->dragSongId(); });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         std::unique_ptr<QMenu> menu(createPopup(this));
         menu->exec(view->viewport()->mapToGlobal(at));
@@ -292,39 +290,7 @@ bool BrowseSongs::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
-    if (watched == view->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            m_dragArmed = mouse->button() == Qt::LeftButton;
-            m_pressAt = mouse->position().toPoint();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_dragArmed = false;
-        } else if (event->type() == QEvent::MouseMove && m_dragArmed) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if ((mouse->buttons() & Qt::LeftButton) &&
-                (mouse->position().toPoint() - m_pressAt).manhattanLength() >=
-                    QApplication::startDragDistance()) {
-                m_dragArmed = false;
-                startDrag();
-                return true;
-            }
-        }
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void BrowseSongs::startDrag()
-{
-    const qint64 id = m_controller->dragSongId();
-    if (id == 0)
-        return;
-    auto *data = new QMimeData;
-    const QString text = QString::number(id);
-    data->setData(songIdMimeType(), text.toUtf8());
-    data->setText(text);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
 }
 
 void BrowseSongs::closeWindow()

@@ -5,7 +5,6 @@
 #include "songs/browsesongscontroller.h"
 
 #include <QHash>
-#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -57,7 +56,6 @@ private:
     void press(Action action);
     void syncTabs();
     void syncActions();
-    void startDrag();
     void closeWindow();
     void saveLayoutAndPosition();
 
@@ -68,8 +66,6 @@ private:
     QLabel *m_locator = nullptr;
     QHash<int, QPushButton *> m_buttons;
     QPushButton *m_close = nullptr;
-    QPoint m_pressAt;
-    bool m_dragArmed = false;
     bool m_syncingTabs = false;
     bool m_saved = false;
 };

@@ -3,7 +3,9 @@
 #include "platform/storage/sortkey.h"
 #include "store/albums.h"
 #include "store/autonumber.h"
+#include "store/fieldentry.h"
 #include "store/fieldnames.h"
+#include "store/lookuplists.h"
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/standardmessage.h"
@@ -135,32 +137,12 @@ QString SongForm::udkPrompt() const
     return prompt.isEmpty() ? tr("User Defined Key Field:") : prompt + u':';
 }
 
-bool SongForm::readAll(TableId table, const QString &key, const std::function<void(const Record &)> &take)
-{
-    Table &t = m_program.table(table);
-    t.setOrder(t.decl().keyIndex(key));
-    for (;;) {
-        const StorageCode code = t.next();
-        if (code == StorageCode::RecordNotAvailable)
-            return true;
-        if (code != StorageCode::NoError) {
-            standardMessage(m_program, MessageId::RecordRetrievalError, t.label());
-            return false;
-        }
-        take(t.buffer());
-    }
-}
-
-bool SongForm::fillMedia()
-{
-    m_media.clear();
-    return readAll(TableId::Media, med::KeyMedia, [this](const Record &r) { m_media << r.text(med::Media); });
-}
+bool SongForm::fillMedia() { return readMediaNames(m_program, m_media); }
 
 bool SongForm::fillCategories()
 {
     m_categories.clear();
-    return readAll(TableId::Categories, cat::KeyCategory, [this](const Record &r) {
+    return readAll(m_program, TableId::Categories, cat::KeyCategory, [this](const Record &r) {
         m_categories << Category{r.number(cat::CategoryID), r.text(cat::Category)};
     });
 }
@@ -313,31 +295,7 @@ bool SongForm::addCategory(const QString &category)
 
 bool SongForm::takeEntry(const QString &field, const QString &label, const QString &text, const QString &picture)
 {
-    const Picture parsed = Picture::cached(picture);
-    if (parsed.reads(text)) {
-        song().set(field, parsed.deformat(text));
-        return true;
-    }
-    // An example in the field's own picture says more than a description.
-    QString kind, example;
-    switch (parsed.kind()) {
-    case Picture::Kind::Date:
-        kind = tr("a date");
-        example = parsed.format(dayNumber(QDate(1959, 10, 31)));
-        break;
-    case Picture::Kind::Time:
-        kind = tr("a time");
-        example = parsed.format(timeValue(0, 4, 5));
-        break;
-    default:
-        kind = tr("a number");
-        example = parsed.format(1959).trimmed();
-        break;
-    }
-    m_program.prompter().show({tr("Field Contents Error"),
-                               tr("The value for %1 must be %2 such as %3.").arg(label, kind, example),
-                               Icon::Exclamation, Ok, Ok});
-    return false;
+    return cx::takeEntry(m_program, song(), field, label, text, picture);
 }
 
 bool SongForm::defaultWithAlbumInformation()

@@ -4,8 +4,9 @@
 
 #include "platform/settings/inifile.h"
 #include "platform/storage/record.h"
+#include "platform/ui/fieldfocus.h"
 #include "platform/ui/widgetgeometry.h"
-#include "store/dateformat.h"
+#include "store/fieldentry.h"
 #include "store/picture.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
@@ -31,17 +32,6 @@ namespace cx {
 namespace {
 // Pixels for an entry of n characters.
 int charsWide(const QWidget *w, int n) { return w->fontMetrics().averageCharWidth() * n + 12; }
-
-// The release date's picture: the program's date format, blank for no date
-// (an empty entry, not 28 December 1800).
-QString releaseDatePicture(const QString &dateFormat)
-{
-    QString picture = datePictureFor(QStringLiteral("@d17"), dateFormat);
-    const Picture parsed = Picture::parse(picture);
-    if (parsed.kind() == Picture::Kind::Date && !parsed.blankWhenZero())
-        picture += u'b';
-    return picture;
-}
 
 QSpinBox *numberBox(int maximum, int digits, QWidget *parent)
 {
@@ -161,7 +151,7 @@ QWidget *UpdateSong::buildGeneralTab()
     date->setObjectName(mus::ReleaseDate);
     date->setFixedWidth(charsWide(date, 20));
     date->installEventFilter(this);
-    m_pictures << PictureEntry{date, mus::ReleaseDate, releaseDatePicture(m_program.settings.dateFormat), {},
+    m_pictures << PictureEntry{date, mus::ReleaseDate, releaseDateEntryPicture(m_program.settings.dateFormat), {},
                                tr("Release Date")};
     connect(date, &QLineEdit::editingFinished, this, [this, date] { pictureLeft(date); });
     fields->addRow(tr("&Release Date:"), date);
@@ -367,13 +357,8 @@ void UpdateSong::focusControl(QWidget *control)
 
 bool UpdateSong::movedToAnotherField(QWidget *control) const
 {
-    // Checks run when the user moves on to another field of this window. Return,
-    // OK, Cancel and the album button have their own way (OK checks every field;
-    // Cancel checks none), and a message box must not come up in the middle of
-    // a button press. The side buttons are fields like any other.
-    QWidget *next = QApplication::focusWidget();
-    return next && next != control && !control->isAncestorOf(next) && isAncestorOf(next)
-           && !qobject_cast<QPushButton *>(next);
+    // The side buttons are fields like any other.
+    return focusMovedToAnotherField(this, control);
 }
 
 bool UpdateSong::takePicture(PictureEntry &p)

@@ -1,5 +1,6 @@
 #include "store/recordform.h"
 
+#include "platform/storage/transaction.h"
 #include "store/autonumber.h"
 #include "store/opentable.h"
 #include "store/program.h"
@@ -132,13 +133,21 @@ void RecordForm::cancel()
         // does (the delete failed), the user is told, naming the table: a
         // blank numbered record left unseen would turn up in every list.
         Table &table = m_program.table(m_table);
-        StorageCode code = table.reget(m_added);
+        WriteTransaction tx(m_program.database());
+        StorageCode code = tx.begun();
+        if (code == StorageCode::NoError)
+            code = table.reget(m_added);
+        if (code == StorageCode::NoError && m_beforeCancelDelete)
+            code = m_beforeCancelDelete();
         if (code == StorageCode::NoError)
             code = table.remove();
+        if (code == StorageCode::NoError)
+            code = tx.commit();
         // Not found: another copy has deleted it already, and nothing stays.
         if (code != StorageCode::NoError && code != StorageCode::RecordNotFound
             && code != StorageCode::RecordNotAvailable) {
             m_program.savedError = table.error();
+            tx.rollback();
             standardMessage(m_program, MessageId::DeleteError, table.label());
         }
         m_added = 0;

@@ -6,7 +6,11 @@
 // copy and its recall, and the response to the caller.
 #include "store/tables.h"
 
+#include "platform/storage/storageerror.h"
+
 #include <QList>
+
+#include <functional>
 
 #include <memory>
 
@@ -40,6 +44,11 @@ public:
     OkResult ok();
     // Cancel: the form ends cancelled; a record added for an insert is deleted again.
     void cancel();
+    // Runs inside the transaction that deletes the record added for an insert,
+    // before the delete, with that record current: what refers to the record
+    // is let go there. A storage code other than NoError rolls the whole
+    // cancel back (the record stays and the user is told).
+    void setBeforeCancelDelete(std::function<StorageCode()> step) { m_beforeCancelDelete = std::move(step); }
     // Ctrl+': one field (index) from the table's last saved copy; false when there is none.
     bool ditto(int field);
 
@@ -56,6 +65,7 @@ private:
     qint64 m_added = 0; // the record added for an insert
     QList<TableId> m_opened;
     std::unique_ptr<Record> m_original; // for the unchanged test
+    std::function<StorageCode()> m_beforeCancelDelete;
 };
 
 } // namespace cx

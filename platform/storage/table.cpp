@@ -71,6 +71,11 @@ void Table::transactionEnded(bool kept)
         return; // a released savepoint: the enclosing level's state still holds
     // The stored rows are as they were: so is everything read or written
     // since, or a retry would take the rolled-back write as already done.
+    restore(s);
+}
+
+void Table::restore(const State &s)
+{
     m_buffer = s.buffer;
     m_stored = s.stored;
     m_cursor = s.cursor;

@@ -98,6 +98,22 @@ public:
         qint64 forwardAfter = 0;   // rowid bound for forward reads: > (values, forwardAfter)
         qint64 backwardBefore = 0; // rowid bound for backward reads: < (values, backwardBefore)
     };
+    // Everything in memory about the current record: the buffer, the record
+    // as stored, the position, the cursor and the change detection. A
+    // transaction keeps one per level and puts it back when that level is
+    // rolled back; a form keeps one around a window it calls, since every
+    // window shares this table's buffer and position (a song form may move
+    // the album table to look an album up), and its own record must be the
+    // one written when it goes on.
+    struct State {
+        Record buffer, stored;
+        Cursor cursor;
+        qint64 current = 0, currentVersion = 0;
+        bool watchNextRead = false, watched = false;
+    };
+    State state() const;
+    void restore(const State &state);
+
     [[nodiscard]] StorageCode step(Cursor &cursor, bool forward);
     [[nodiscard]] StorageCode step(Cursor &cursor, bool forward, const ViewLimits &limits);
     Cursor &cursor() { return m_cursor; }
@@ -148,15 +164,6 @@ private:
     QString m_selectList, m_insertSql;
     QHash<int, QString> m_stepSql; // step queries without a condition, by key, side and direction
 
-    // Everything a transaction may change in memory, as it was when the
-    // transaction began; put back when it is rolled back.
-    struct State {
-        Record buffer, stored;
-        Cursor cursor;
-        qint64 current = 0, currentVersion = 0;
-        bool watchNextRead = false, watched = false;
-    };
-    State state() const;
     // One for each level of the open transaction (the transaction itself,
     // then each savepoint inside it), innermost last.
     QList<State> m_beforeLevels;

@@ -1,0 +1,12 @@
+#pragma once
+// When a form checks a field: as the user moves on from it to another field
+// of the same window. Not when a push button takes the focus (OK checks every
+// field itself, Cancel checks none, and a message must not come up in the
+// middle of a button press), nor when the focus leaves the window.
+class QWidget;
+
+namespace cx {
+
+bool focusMovedToAnotherField(const QWidget *window, const QWidget *control);
+
+} // namespace cx
