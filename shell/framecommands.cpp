@@ -1,5 +1,6 @@
 #include "shell/framecommands.h"
 
+#include "shell/albumbrowsewindow.h"
 #include "shell/mainframe.h"
 #include "shell/songbrowsewindow.h"
 #include "songs/browselookup.h"
@@ -25,6 +26,7 @@ void connectFrameCommands(Program &program, MainFrame &frame)
     // Every command opens another window, also when one of its kind is open.
     // The explorer-style song window replaces this one when it exists.
     frame.setCommandHandler(QStringLiteral("actionBrowseSongs"), [&program, &frame] { openBrowseSongs(program, frame); });
+    frame.setCommandHandler(QStringLiteral("actionBrowseAlbums"), [&program, &frame] { openBrowseAlbums(program, frame); });
     frame.setCommandHandler(QStringLiteral("actionBrowseCategories"),
                             [&program, &frame] { openLookupBrowse<BrowseCategories>(program, frame); });
     frame.setCommandHandler(QStringLiteral("actionBrowseMedia"),

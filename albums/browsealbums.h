@@ -1,0 +1,66 @@
+#pragma once
+// The album browse window: the five order tabs over one page-loaded list, the
+// locator, the buttons and the list's popup menu. Everything it does is
+// BrowseAlbumsController's; the window shows it and passes keys and clicks on.
+#include "albums/browsealbumscontroller.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabBar;
+
+namespace cx
+{
+
+class PageList;
+
+class BrowseAlbums : public QWidget
+{
+    Q_OBJECT
+public:
+    using Action = BrowseAlbumsController::Action;
+
+    explicit BrowseAlbums(Program &program, QWidget *parent = nullptr);
+    ~BrowseAlbums() override;
+
+    // Opens the tables and shows the first page; false when a table could not
+    // be opened (the window is then to go).
+    bool open();
+
+    BrowseAlbumsController &controller() const { return *m_controller; }
+    PageList *list() const { return m_list; }
+    QTabBar *tabs() const { return m_tabs; }
+    QPushButton *button(Action action) const { return m_buttons.value(int(action)); }
+    QPushButton *closeButton() const { return m_close; }
+    // The popup as its item text ("~" before an item that cannot be chosen),
+    // and the menu made from it, owned by the caller.
+    QString popupText() const;
+    QMenu *createPopup(QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QPushButton *addButton(Action action, const QString &text, const char *name);
+    void press(Action action);
+    void syncTabs();
+    void syncActions();
+    void closeWindow();
+    void saveLayoutAndPosition();
+
+    Program &m_program;
+    BrowseAlbumsController *m_controller = nullptr;
+    QTabBar *m_tabs = nullptr;
+    PageList *m_list = nullptr;
+    QLabel *m_locator = nullptr;
+    QHash<int, QPushButton *> m_buttons;
+    QPushButton *m_close = nullptr;
+    bool m_syncingTabs = false;
+    bool m_saved = false;
+};
+
+} // namespace cx
