@@ -85,7 +85,24 @@ bool AlbumForm::start()
 
     m_songs = std::make_unique<AlbumSongs>(m_program);
     m_songs->load(rec.number(alb::AlbumID));
+    pause();
     return true;
+}
+
+void AlbumForm::resume()
+{
+    // A turn inside a turn (OK ending the window) goes on with what the
+    // outer one has done so far.
+    if (m_turns++ == 0 && m_held)
+        m_held->putBack(m_program, TableId::Album);
+}
+
+void AlbumForm::pause()
+{
+    if (m_turns > 0)
+        --m_turns;
+    if (m_turns == 0)
+        m_held = HeldRecord::take(m_program, TableId::Album);
 }
 
 int AlbumForm::request() const

@@ -7,6 +7,7 @@
 // album's songs (AlbumSongs). The form edits the program's album buffer
 // (ALB:). Messages go through the program's Prompter, so it runs headless.
 #include "albums/albumsongs.h"
+#include "store/keptrecord.h"
 #include "store/tables.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace cx
 {
@@ -43,6 +45,23 @@ public:
 
     // The suffix a copied album's name gets, and the copy's name.
     static QString copyName(const QString &album);
+
+    // The form's window stays open beside other windows, which share the
+    // album buffer: each turn of the form (a button, a key, OK) begins with
+    // the form's own album put back and ends with it kept again.
+    class Turn
+    {
+    public:
+        explicit Turn(AlbumForm &form) : m_form(form) { m_form.resume(); }
+        ~Turn() { m_form.pause(); }
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+
+    private:
+        AlbumForm &m_form;
+    };
+    void resume();
+    void pause();
 
     // Reads the program's request and does everything up to opening the
     // window. true when the window is to open (insert, change); false when
@@ -85,6 +104,8 @@ private:
     std::unique_ptr<AlbumSongs> m_songs;
     QStringList m_media;
     SoundStarter m_playSound;
+    std::optional<HeldRecord> m_held; // the album as the form's last turn left it
+    int m_turns = 0;
 };
 
 } // namespace cx

@@ -5,6 +5,7 @@
 #include "platform/sound/soundplayer.h"
 #include "platform/ui/fieldfocus.h"
 #include "platform/ui/images.h"
+#include "platform/ui/owneddialog.h"
 #include "platform/ui/popupmenu.h"
 #include "platform/ui/widgetgeometry.h"
 #include "songs/selectfilenumber.h"
@@ -229,6 +230,7 @@ QWidget *UpdateAlbums::buildFilesTab()
     m_play->setObjectName(QStringLiteral("play"));
     m_play->setToolTip(tr("Play"));
     connect(m_play, &QPushButton::clicked, this, [this] {
+        AlbumForm::Turn turn(m_form);
         if (storeRecord())
             m_form.play();
     });
@@ -240,6 +242,7 @@ QWidget *UpdateAlbums::buildFilesTab()
     QLineEdit *imageEntry = addEntry(alb::AssociatedImage, 128);
     imageEntry->setToolTip(tr("Image File"));
     connect(imageEntry, &QLineEdit::editingFinished, this, [this] {
+        AlbumForm::Turn turn(m_form);
         if (storeRecord())
             showImage();
     });
@@ -367,6 +370,7 @@ void UpdateAlbums::dateLeft()
 {
     if (m_ended || m_checking || m_date->text() == m_dateShown)
         return;
+    AlbumForm::Turn turn(m_form);
     if (!Picture::cached(m_form.releaseDatePicture()).reads(m_date->text())
         && !focusMovedToAnotherField(this, m_date))
         return; // OK says so; Cancel and closing do not care
@@ -410,6 +414,7 @@ void UpdateAlbums::syncPlay()
 
 void UpdateAlbums::chooseImage()
 {
+    AlbumForm::Turn turn(m_form);
     QString start = m_entries.value(alb::AssociatedImage)->text();
     // The dialog changes no working directory: the catalogue lives in it.
     const QString path = QFileDialog::getOpenFileName(this, tr("Choose a File"), start, tr("All Files (*)"));
@@ -432,6 +437,7 @@ void UpdateAlbums::pressSong(SongAction action)
     AlbumSongs &songs = m_form.songs();
     if (!songs.isEnabled(action))
         return;
+    AlbumForm::Turn turn(m_form);
     // The album as the controls show it is what the song windows see.
     if (!storeRecord())
         return;
@@ -480,6 +486,7 @@ void UpdateAlbums::ok()
 {
     if (m_ended)
         return;
+    AlbumForm::Turn turn(m_form);
     m_checking = true;
     const bool stored = storeRecord();
     m_checking = false;
@@ -513,6 +520,7 @@ void UpdateAlbums::focusControl(QWidget *control)
 void UpdateAlbums::done(int result)
 {
     // Cancel, Escape and closing the window all end the form cancelled.
+    AlbumForm::Turn turn(m_form);
     if (!m_ended)
         m_form.cancel();
     m_ended = true;
@@ -551,6 +559,7 @@ bool UpdateAlbums::eventFilter(QObject *watched, QEvent *event)
             }
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
+            AlbumForm::Turn turn(m_form);
             if (storeRecord())
                 m_form.songs().dropSong(*id);
             return true;
@@ -588,6 +597,7 @@ bool UpdateAlbums::eventFilter(QObject *watched, QEvent *event)
         const QString field = watched->objectName();
         if (!field.startsWith(QStringLiteral("ALB:")))
             return false;
+        AlbumForm::Turn turn(m_form);
         if (!storeRecord())
             return true;
         if (m_form.ditto(field))
@@ -615,7 +625,9 @@ int runAlbumForm(Program &program, QWidget *parent)
     });
     songs.setSongPicker(
         [&program, &dialog] { return runSelectFileNumber(program, &dialog) == Program::Completed; });
-    dialog.exec();
+    // Only the window that called the form waits for it: songs are dragged
+    // onto it from the song lists.
+    execOwned(dialog, parent);
     player.stop();
     return program.response;
 }

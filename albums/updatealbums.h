@@ -89,7 +89,8 @@ private:
 };
 
 // Runs the album form for the program's request on the album buffer and
-// returns the response (completed or cancelled).
+// returns the response (completed or cancelled). Only `parent`, the window
+// that calls it, waits for the form meanwhile.
 int runAlbumForm(Program &program, QWidget *parent = nullptr);
 
 } // namespace cx

@@ -4,16 +4,22 @@
 
 namespace cx {
 
+HeldRecord HeldRecord::take(Program &program, TableId table)
+{
+    return {program.table(table).state(), program.remembered(table)};
+}
+
+void HeldRecord::putBack(Program &program, TableId table) const
+{
+    program.table(table).restore(state);
+    program.remembered(table) = remembered;
+}
+
 KeptRecord::KeptRecord(Program &program, TableId table)
-    : m_program(program), m_table(table), m_state(program.table(table).state()),
-      m_remembered(program.remembered(table))
+    : m_program(program), m_table(table), m_held(HeldRecord::take(program, table))
 {
 }
 
-KeptRecord::~KeptRecord()
-{
-    m_program.table(m_table).restore(m_state);
-    m_program.remembered(m_table) = m_remembered;
-}
+KeptRecord::~KeptRecord() { m_held.putBack(m_program, m_table); }
 
 } // namespace cx

@@ -1,5 +1,7 @@
 #include "platform/ui/shutdownsequence.h"
 
+#include "platform/ui/owneddialog.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -37,6 +39,11 @@ void ShutdownSequence::step()
     }
     if (QWidget *modal = QApplication::activeModalWidget()) {
         endModal(modal);
+        return;
+    }
+    // A form that holds up only its own list window waits in a loop too.
+    if (QDialog *owned = newestOwnedDialog()) {
+        owned->reject();
         return;
     }
     // A loop is still returning (a batch tick finishing, a form ending), or

@@ -7,7 +7,8 @@
 // those windows while their code is still running below us. So the request
 // first answers every modal window as Escape or Cancel would (a message box
 // gets its Escape answer, a dialog is rejected, a popup menu is closed, any
-// other modal window is closed, which for a progress window is its Cancel),
+// other modal window is closed, which for a progress window is its Cancel;
+// a form that holds up only its own list window is rejected too),
 // one at a time, each time letting its code go on and its loop return; only
 // when the stack is back at the main event loop is the main window closed the
 // normal way, so every window saves its place and closes its tables.

@@ -9,7 +9,9 @@
 #include "albums/browsealbums.h"
 #include "albums/updatealbums.h"
 #include "lists/pagelist.h"
+#include "platform/ui/owneddialog.h"
 #include "platform/ui/popupmenu.h"
+#include "platform/ui/shutdownsequence.h"
 #include "shell/albumbrowsewindow.h"
 #include "shell/framecommands.h"
 #include "shell/mainframe.h"
@@ -121,6 +123,8 @@ private slots:
     void albumByKeyboardWithItsSongs();
     void albumFormWindow();
     void dropsOnTheSongList();
+    void formHoldsUpOnlyItsBrowse();
+    void formKeepsItsAlbumWhileOtherWindowsRun();
     void frameOpensTheBrowse();
 
 private:
@@ -609,6 +613,79 @@ void TestBrowseAlbums::dropsOnTheSongList()
     QCOMPARE(w.songList()->view()->model()->rowCount(), 2);
     QVERIFY(c.prompter.shown.isEmpty());
     w.reject();
+}
+
+void TestBrowseAlbums::formHoldsUpOnlyItsBrowse()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni");
+    BrowseAlbums w(*c.program);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.open());
+    QWidget other; // another window of the program, a song list say
+    other.show();
+    bool checked = false;
+    int formsRun = 0;
+    w.controller().setFormRunner([&] {
+        ++formsRun;
+        return runAlbumForm(*c.program, &w);
+    });
+    withAlbumForm([&](UpdateAlbums *form) {
+        QVERIFY(!form->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(newestOwnedDialog(), form);
+        // The browse takes no keys meanwhile; the form does.
+        QTest::keyClick(w.list()->view(), Qt::Key_Insert);
+        QCOMPARE(formsRun, 1);
+        QVERIFY(form->songButton(AlbumSongs::Action::Add)->isEnabled());
+        // Closing the browse first ends its form as Cancel would; the browse stays.
+        QVERIFY(!w.close());
+        QVERIFY(!form->isVisible());
+        checked = true;
+    });
+    QVERIFY(w.controller().change());
+    QVERIFY(checked);
+    QVERIFY(w.isVisible());
+    QCOMPARE(newestOwnedDialog(), nullptr);
+    QCOMPARE(c.program->response, int(Program::Cancelled));
+
+    // Ending the program answers the form the same way, then ends the rest.
+    QWidget frame;
+    frame.show();
+    ShutdownSequence shutdown(frame);
+    shutdown.setMainLoopLevel(1);
+    withAlbumForm([&](UpdateAlbums *) { shutdown.request(); });
+    QVERIFY(w.controller().change());
+    QCOMPARE(c.program->response, int(Program::Cancelled));
+    QTRY_VERIFY(!frame.isVisible());
+}
+
+void TestBrowseAlbums::formKeepsItsAlbumWhileOtherWindowsRun()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni", rec({{"FileNumber", "F1"}}));
+    c.album(2, "Hejira", "Joni", rec({{"FileNumber", "F2"}}));
+    c.song(1, "River", rec({{"FileNumber", "F1"}}));
+    c.song(2, "Amelia", rec({{"FileNumber", "F2"}}));
+    BrowseAlbums w(*c.program);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.open());
+    withAlbumForm([&c](UpdateAlbums *form) {
+        form->findChild<QLineEdit *>(s("ALB:FileNumber"))->setText(s("F9"));
+        // Another window reads the other album into the shared buffer, and
+        // a form of its own sets what the record services compare with.
+        QVERIFY(c.readAlbum(2));
+        c.program->remembered(TableId::Album) = c.table(TableId::Album).buffer();
+        form->findChild<QPushButton *>(s("ok"))->click();
+        QCOMPARE(c.program->response, int(Program::Completed));
+    });
+    QVERIFY(w.controller().change());
+    // Only the album the form was opened on, and its file number's songs, changed.
+    QCOMPARE(c.probe("SELECT group_concat(AlbumID || ':' || Album || ':' || FileNumber, ' ') FROM crxalbum"),
+             s("1:Blue:F9 2:Hejira:F2"));
+    QCOMPARE(c.songs(), s("1:0:F9 2:0:F2"));
 }
 
 void TestBrowseAlbums::frameOpensTheBrowse()
