@@ -3,9 +3,13 @@
 #include "wizards/cdfixture.h"
 
 #include "common/screenshots.h"
+#include "platform/ui/inputblocker.h"
 #include "wizards/readcompactdisc.h"
 
+#include <QAction>
+
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +93,49 @@ private slots:
         // Input reaches the other windows again.
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
+    }
+
+    // While the drive answers and before any window is shown, input reaches
+    // only the window allowed: clicks, keys and shortcuts elsewhere are
+    // dropped, not kept for later.
+    void inputBlocker()
+    {
+        QWidget other;
+        auto *button = new QPushButton(u"Other"_s, &other);
+        auto *edit = new QLineEdit(&other);
+        auto *action = new QAction(&other);
+        action->setShortcut(QKeySequence(u"Ctrl+K"_s));
+        other.addAction(action);
+        auto *layout = new QVBoxLayout(&other);
+        layout->addWidget(button);
+        layout->addWidget(edit);
+        QWidget allowed;
+        auto *allowedButton = new QPushButton(u"Allowed"_s, &allowed);
+        other.show();
+        allowed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        int clicks = 0, allowedClicks = 0, shortcuts = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        connect(allowedButton, &QPushButton::clicked, [&] { ++allowedClicks; });
+        connect(action, &QAction::triggered, [&] { ++shortcuts; });
+        {
+            InputBlocker blocker;
+            blocker.allow(&allowed);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClicks(edit, u"typed"_s);
+            other.activateWindow();
+            QTest::keyClick(&other, Qt::Key_K, Qt::ControlModifier);
+            QTest::mouseClick(allowedButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(clicks, 0);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(shortcuts, 0);
+        QCOMPARE(allowedClicks, 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClicks(edit, u"typed"_s);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(edit->text(), u"typed"_s);
     }
 
     // A message about the drive is answered as usual: nothing keeps input
