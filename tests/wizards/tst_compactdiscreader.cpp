@@ -357,7 +357,8 @@ private slots:
         testdisc::writeFile(dir, u"notracks.cue"_s, "FILE \"disc.bin\" BINARY\n");
         const DiscToc toc = tocOf(
             {18395, 17927, 22570, 22000, 22000, 22000, 22000, 22000, 22000, 22000, 22000, 27723});
-        QSemaphore hung;
+        // Shared with the drive thread, which may still be inside a command when the test ends.
+        const auto hung = std::make_shared<QSemaphore>();
         // A drive of its own for each read: one pulled out stays out.
         const auto setUp = [&] {
             if (drive == u"none") {
@@ -384,7 +385,7 @@ private slots:
                 c.useChannel(std::move(counting));
             } else if (drive == u"hangs") {
                 struct Hanging : MciChannel {
-                    QSemaphore *gate;
+                    std::shared_ptr<QSemaphore> gate;
                     MciReply send(const QString &) override
                     {
                         gate->acquire();
@@ -392,7 +393,7 @@ private slots:
                     }
                 };
                 auto hanging = std::make_unique<Hanging>();
-                hanging->gate = &hung;
+                hanging->gate = hung;
                 c.useChannel(std::move(hanging));
                 c.program->cdDrive().setCommandTimeout(100);
             } else {
@@ -432,7 +433,7 @@ private slots:
         }
         if (canOpenAfter)
             QCOMPARE(c.openResult(), u"1"_s); // the failed read did not leave the drive open
-        hung.release(100);
+        hung->release(1000);
     }
 
     // The three drive messages come before the progress window: it shows only
