@@ -53,6 +53,17 @@ QString formatMinSec(qint64 time)
            QString::number(t.seconds).rightJustified(2, u'0');
 }
 
+QString cdIdentifier(int trackCount, qint64 discLength, qint64 track1, qint64 track2, qint64 track3)
+{
+    QString id = format(trackCount, QStringLiteral("@n2"));
+    id += QString::number(discLength) + QString::number(track1);
+    if (trackCount > 1)
+        id += QString::number(track2);
+    if (trackCount > 2)
+        id += QString::number(track3);
+    return id.left(24);
+}
+
 QString minutesSecondsText(qint64 time)
 {
     return format(time, QStringLiteral("@t4")).right(5);

@@ -18,6 +18,15 @@ qint64 mciTimeToTime(const QString &reply);
 // 100 minutes on the text is longer rather than wrong.
 QString formatMinSec(qint64 time);
 
+// The CD identifier that lets the catalogue know a disc again: the track
+// count in two places (a blank before a single digit), then the time values
+// of the disc's length and of its first three tracks (the second only with two
+// tracks or more, the third with three or more) as plain digits, all cut to
+// 24 characters. Twelve tracks, 58:21:40 in all, the first three 04:05:20,
+// 03:59:02 and 05:00:70 give "12350101245012390130001".
+QString cdIdentifier(int trackCount, qint64 discLength, qint64 track1, qint64 track2,
+                     qint64 track3);
+
 // The minutes-and-seconds text the album wizards keep with each song: the last
 // five characters of the time under @t4 ("04:05"); hours are not shown.
 QString minutesSecondsText(qint64 time);

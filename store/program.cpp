@@ -1,5 +1,8 @@
 #include "store/program.h"
 
+#include "platform/mci/drivefactory.h"
+#include "platform/mci/mcisession.h"
+
 #include <QCoreApplication>
 
 namespace cx {
@@ -21,6 +24,25 @@ void Program::halt(const QString &closingMessage)
     m_prompter.show({QCoreApplication::translate("Program", "Cantorix"), closingMessage, Icon::Exclamation, Ok, Ok});
     if (m_endAction)
         m_endAction();
+}
+
+MciSession &Program::cdDrive()
+{
+    if (!m_cdDrive) {
+        auto device = std::make_unique<MciDevice>(cdDriveFactory(), settings.cdDrive);
+        m_cdDevice = device.get();
+        m_cdDrive = std::make_unique<MciSession>(std::move(device));
+    }
+    // The preferences may have named another drive since.
+    if (m_cdDevice)
+        m_cdDevice->setDeviceName(settings.cdDrive);
+    return *m_cdDrive;
+}
+
+void Program::setCdDrive(std::unique_ptr<MciSession> session)
+{
+    m_cdDrive = std::move(session);
+    m_cdDevice = nullptr;
 }
 
 } // namespace cx

@@ -16,6 +16,9 @@
 
 namespace cx {
 
+class MciDevice;
+class MciSession;
+
 class Program
 {
 public:
@@ -52,6 +55,13 @@ public:
     Settings settings;
     ReportCriteria criteria;
 
+    // The line to the CD drive (or disc image) the CDDrive setting names, made
+    // when first asked for; the setting as it stands is taken at each open of
+    // the drive. Every window talks to the drive through it.
+    MciSession &cdDrive();
+    // Another line in its place: tests use scripted drives and clocks of their own.
+    void setCdDrive(std::unique_ptr<MciSession> session);
+
     // The last record completed in a form, per table: Ctrl+' recalls a field from it.
     std::optional<Record> &lastSaved(TableId id) { return m_lastSaved.at(static_cast<int>(id)); }
     // The record as a form opened it for change: link values are compared with it.
@@ -73,6 +83,8 @@ private:
     bool m_halted = false;
     QString m_haltMessage;
     std::function<void()> m_endAction;
+    std::unique_ptr<MciSession> m_cdDrive;
+    MciDevice *m_cdDevice = nullptr; // the device of m_cdDrive when the program made it
 };
 
 } // namespace cx

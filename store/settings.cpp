@@ -124,6 +124,10 @@ SettingKey cdTimer()
 {
     return inSettings(QStringLiteral("CDTimer"), QStringLiteral("150"));
 }
+SettingKey cdDrive()
+{
+    return inSettings(QStringLiteral("CDDrive"));
+}
 SettingKey mainLogo()
 {
     return inSettings(QStringLiteral("MainLogo"));
@@ -230,6 +234,7 @@ void loadSettings(const IniFile &main, Settings &settings, ReportCriteria &crite
     settings.logo = setting::logo().read(main);
     settings.interface = setting::interfaceStyle().read(main);
     settings.cdTimer = toInt(setting::cdTimer().readNumber(main));
+    settings.cdDrive = setting::cdDrive().read(main);
 
     criteria.reportStyle = QStringLiteral("Standard");
     criteria.selectedOrAll = QStringLiteral("All");

@@ -44,6 +44,7 @@ SettingKey dateFormat();            // global date format code
 SettingKey logo();                  // logo image path; blank = built-in
 SettingKey interfaceStyle();        // "Explorer" or anything else
 SettingKey cdTimer();               // CD player refresh, hundredths of a second
+SettingKey cdDrive();               // CD drive or disc image to use; blank = the default drive
 SettingKey mainLogo();              // image replacing the main window's logo
 SettingKey setup();                 // "1" once the preferences were saved
 // Section "Global Settings".
@@ -85,6 +86,9 @@ struct Settings {
     QString logo;
     QString interface = QStringLiteral("Standard");
     int cdTimer = 150; // 0 or less: the CD player runs without a status timer
+    // The CD drive's device path or a disc image (cue sheet, cdrdao TOC, Nero
+    // image) read as if it were the drive; blank for the system's default drive.
+    QString cdDrive;
 
     bool explorerInterface() const;
     bool autoAddEnabled() const { return !autoAddToAlbums.trimmed().isEmpty(); }

@@ -107,6 +107,7 @@ private slots:
         QCOMPARE(s.interface, QStringLiteral("Standard"));
         QVERIFY(!s.explorerInterface());
         QCOMPARE(s.cdTimer, 150);
+        QCOMPARE(s.cdDrive, QString()); // the system's default drive
         // A value that was never loaded holds the same defaults.
         QVERIFY(s == Settings{});
     }
@@ -126,6 +127,7 @@ private slots:
                       "Logo=/home/me/logo.png\n"
                       "Interface=Explorer\n"
                       "CDTimer=\n"
+                      "CDDrive=/home/me/discs/album.cue\n"
                       "[Global Settings]\nVersion=1.7\n");
         IniFile main(path);
         Settings s;
@@ -147,6 +149,7 @@ private slots:
         QCOMPARE(s.logo, QStringLiteral("/home/me/logo.png"));
         QVERIFY(s.explorerInterface());
         QCOMPARE(s.cdTimer, 0); // blank: no status timer, not the default
+        QCOMPARE(s.cdDrive, QStringLiteral("/home/me/discs/album.cue"));
         QCOMPARE(setting::version().read(main), QStringLiteral("1.7"));
     }
 
