@@ -8,10 +8,18 @@
 // holds (its heap, and the engine's, after it has been paged through) in KiB:
 // it must not grow with the catalogue either.
 //
+// Then the album browse on the same catalogues, with one album for every
+// twelve songs (about 83,000 at a million songs): opening, a locator jump,
+// 100 page-downs, Ctrl+End, a change of tab keeping the album, a category
+// tab's first page; and the album form's song list opening on an album of
+// 500 songs.
+//
 // Usage: bench_lists [songs ...] [--dir directory]   (default 10000 1000000)
 // A catalogue already in the directory (songs-<count>.db) is used again.
 #include "generatedcatalogue.h"
 
+#include "albums/albumsongs.h"
+#include "albums/browsealbumscontroller.h"
 #include "lists/listcontroller.h"
 #include "store/fieldnames.h"
 #include "store/opentable.h"
@@ -209,6 +217,140 @@ bool measure(const QString &path, Figures &out)
     return ok;
 }
 
+constexpr qint64 kBigAlbum = 900000000;
+constexpr int kBigAlbumSongs = 500;
+
+// One album for each album the generated songs came in (the same generator
+// again: twelve songs an album), and one album of 500 songs. Names that
+// another album by the same artist already has get the album's number.
+bool addAlbums(Program &program, qint64 songCount)
+{
+    if (!openTable(program, TableId::Album))
+        return false;
+    Table &albums = program.table(TableId::Album);
+    if (!albums.isEmpty())
+        return true;
+    std::printf("adding the albums...\n");
+    std::fflush(stdout);
+    Table &songs = program.table(TableId::Songs);
+    SongGenerator gen;
+    std::optional<WriteTransaction> tx(std::in_place, program.database());
+    qint64 added = 0;
+    auto add = [&](const GeneratedSong &s) {
+        albums.clear();
+        albums.buffer().set(alb::AlbumID, s.albumId);
+        albums.buffer().set(alb::Artist, s.artist);
+        albums.buffer().set(alb::Album, s.album);
+        albums.buffer().set(alb::Media, s.media);
+        albums.buffer().set(alb::FileNumber, s.fileNumber);
+        albums.buffer().set(alb::ReleaseDate, s.releaseDate);
+        albums.buffer().set(alb::CategoryID, s.categoryId);
+        StorageCode code = albums.add();
+        if (code == StorageCode::DuplicateKey) {
+            albums.buffer().set(alb::Album, QStringLiteral("%1 %2").arg(s.album).arg(s.albumId));
+            code = albums.add();
+        }
+        if (++added % 50000 == 0 && code == StorageCode::NoError) {
+            if (tx->commit() != StorageCode::NoError)
+                return false;
+            tx.emplace(program.database());
+        }
+        return code == StorageCode::NoError;
+    };
+    for (qint64 i = 0; i < songCount; ++i) {
+        const GeneratedSong s = gen.next();
+        if (s.track == 1 && !add(s))
+            return false;
+    }
+    GeneratedSong big = gen.next();
+    big.albumId = kBigAlbum;
+    big.album = QStringLiteral("Five Hundred Songs");
+    if (!add(big))
+        return false;
+    for (int t = 1; t <= kBigAlbumSongs; ++t) {
+        GeneratedSong s = gen.next();
+        s.albumId = kBigAlbum;
+        s.track = t;
+        s.id = kBigAlbum + t;
+        fillSong(songs.buffer(), s);
+        if (songs.add() != StorageCode::NoError)
+            return false;
+    }
+    if (tx->commit() != StorageCode::NoError)
+        return false;
+    (void)program.database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return true;
+}
+
+bool measureAlbums(const QString &path, qint64 songCount, Figures &out)
+{
+    ScriptedPrompter prompter;
+    Program program(path, prompter);
+    if (!openTable(program, TableId::Songs) || !addAlbums(program, songCount)
+        || !openTable(program, TableId::Categories))
+        return false;
+    bool ok = true;
+    auto check = [&](bool good, const char *what) {
+        if (!good) {
+            std::printf("  %s failed\n", what);
+            ok = false;
+        }
+    };
+    using Tab = BrowseAlbumsController;
+
+    note(out, "albums: open to the first page", median([&] {
+             BrowseAlbumsController browse(program);
+             browse.list().setPageSize(kPage);
+             check(browse.open() && browse.list().rows().size() == kPage, "albums: open");
+         }));
+
+    BrowseAlbumsController browse(program);
+    browse.list().setPageSize(kPage);
+    check(browse.open(), "albums: reload");
+    ListController &list = browse.list();
+    note(out, "albums: locator jump (\"M\")",
+         median([&] { list.typeCharacter(QLatin1Char('M')); }, [&] { list.top(); }));
+    check(list.highlighted() && list.value(list.highlightedRow(), alb::Album).toString().startsWith(u'M'),
+          "albums: locator");
+    // At 10,000 songs there are about 830 albums: the list reaches the end
+    // after 28 page-downs, and the rest read nothing. Each page-down that
+    // moved is the figure to compare.
+    int moved = 0;
+    note(out, "albums: 100 page-downs",
+         median(
+             [&] {
+                 moved = 0;
+                 for (int i = 0; i < 100; ++i) {
+                     const qint64 first = list.rows().first().place.position;
+                     list.pageDown();
+                     moved += list.rows().first().place.position != first;
+                 }
+             },
+             [&] { list.top(); }));
+    note(out, "  each that moved the page", out[QStringLiteral("albums: 100 page-downs")] / qMax(1, moved));
+    note(out, "albums: Ctrl+End", median([&] { list.bottom(); }, [&] { list.top(); }));
+    note(out, "albums: tab change keeping the album",
+         median([&] { check(browse.setTab(Tab::ByArtist), "albums: tab change"); },
+                [&] {
+                    check(browse.setTab(Tab::ByAlbum), "albums: back to Album");
+                    list.typeCharacter(QLatin1Char('M'));
+                }));
+    // The category tab takes the category record fetched last.
+    program.table(TableId::Categories).buffer().set(cat::CategoryID, 5);
+    note(out, "albums: category tab, first page",
+         median([&] { check(browse.setTab(Tab::ByCategory), "albums: category tab"); },
+                [&] { check(browse.setTab(Tab::ByAlbum), "albums: back to Album"); }));
+    check(list.rows().size() == kPage && list.value(0, alb::CategoryID).toLongLong() == 5, "albums: category range");
+
+    note(out, "album form: 500-song list opens", median([&] {
+             AlbumSongs songs(program);
+             songs.list().setPageSize(kPage);
+             check(songs.load(kBigAlbum) && songs.list().rows().size() == kPage, "album form: song list");
+         }));
+    check(prompter.shown.isEmpty(), "albums: no message");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -241,7 +383,7 @@ int main(int argc, char **argv)
                 return 1;
             std::printf("  %.1f s\n", s);
         }
-        if (!measure(path, results[n]))
+        if (!measure(path, results[n]) || !measureAlbums(path, n, results[n]))
             return 1;
     }
 
