@@ -9,6 +9,8 @@
 #include "albums/browsealbums.h"
 #include "albums/updatealbums.h"
 #include "lists/pagelist.h"
+#include "platform/settings/inifile.h"
+#include "store/settingspaths.h"
 #include "platform/ui/owneddialog.h"
 #include "platform/ui/popupmenu.h"
 #include "platform/ui/shutdownsequence.h"
@@ -19,6 +21,7 @@
 #include "songs/updatesong.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -125,6 +128,8 @@ private slots:
     void dropsOnTheSongList();
     void formHoldsUpOnlyItsBrowse();
     void formKeepsItsAlbumWhileOtherWindowsRun();
+    void dittoRecallsTheLastAlbumConfirmed();
+    void layoutsAreKept();
     void frameOpensTheBrowse();
 
 private:
@@ -686,6 +691,73 @@ void TestBrowseAlbums::formKeepsItsAlbumWhileOtherWindowsRun()
     QCOMPARE(c.probe("SELECT group_concat(AlbumID || ':' || Album || ':' || FileNumber, ' ') FROM crxalbum"),
              s("1:Blue:F9 2:Hejira:F2"));
     QCOMPARE(c.songs(), s("1:0:F9 2:0:F2"));
+}
+
+void TestBrowseAlbums::dittoRecallsTheLastAlbumConfirmed()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni", rec({{"FileNumber", "F1"}, {"Media", "LP"}}));
+    QVERIFY(c.readAlbum(1));
+    c.program->request = Program::ChangeRecord;
+    {
+        AlbumForm form(*c.program);
+        QVERIFY(form.start());
+        UpdateAlbums w(*c.program, form);
+        w.findChild<QLineEdit *>(s("ALB:FileNumber"))->setText(s("F7"));
+        w.findChild<QPushButton *>(s("ok"))->click();
+        QCOMPARE(c.program->response, int(Program::Completed));
+    }
+    c.table(TableId::Album).clear();
+    c.program->request = Program::InsertRecord;
+    AlbumForm form(*c.program);
+    QVERIFY(form.start());
+    UpdateAlbums w(*c.program, form);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const char *field : {"ALB:FileNumber", "ALB:Artist"}) {
+        QLineEdit *edit = w.findChild<QLineEdit *>(s(field));
+        QTest::keyClick(edit, Qt::Key_Apostrophe, Qt::ControlModifier);
+    }
+    QTest::keyClick(w.findChild<QComboBox *>(s("ALB:Media")), Qt::Key_Apostrophe, Qt::ControlModifier);
+    QCOMPARE(w.findChild<QLineEdit *>(s("ALB:FileNumber"))->text(), s("F7"));
+    QCOMPARE(w.findChild<QLineEdit *>(s("ALB:Artist"))->text(), s("Joni"));
+    QCOMPARE(w.findChild<QLineEdit *>(s("ALB:Album"))->text(), QString()); // not recalled
+    QCOMPARE(w.findChild<QComboBox *>(s("ALB:Media"))->currentText(), s("LP"));
+    w.reject();
+}
+
+void TestBrowseAlbums::layoutsAreKept()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni");
+    {
+        auto *w = new BrowseAlbums(*c.program); // goes when closed
+        QVERIFY(w->open());
+        w->list()->view()->horizontalHeader()->resizeSection(0, 222);
+        w->close();
+    }
+    {
+        QVERIFY(c.readAlbum(1));
+        c.program->request = Program::ChangeRecord;
+        AlbumForm form(*c.program);
+        QVERIFY(form.start());
+        UpdateAlbums w(*c.program, form);
+        w.songList()->view()->horizontalHeader()->resizeSection(1, 211);
+        w.reject();
+    }
+    IniFile positions(positionFilePath());
+    QVERIFY(!positions.read(s("BrowseAlbums"), s("SRCF?Browse:1")).isEmpty());
+    QVERIFY(!positions.read(s("UpdateAlbums"), s("SRCF?Browse:2")).isEmpty());
+    BrowseAlbums again(*c.program);
+    // Kept in window units: a pixel or two may go in the rounding.
+    QVERIFY(qAbs(again.list()->view()->horizontalHeader()->sectionSize(0) - 222) <= 3);
+    QVERIFY(c.readAlbum(1));
+    c.program->request = Program::ChangeRecord;
+    AlbumForm form(*c.program);
+    QVERIFY(form.start());
+    UpdateAlbums w(*c.program, form);
+    QVERIFY(qAbs(w.songList()->view()->horizontalHeader()->sectionSize(1) - 211) <= 3);
+    w.reject();
 }
 
 void TestBrowseAlbums::frameOpensTheBrowse()
