@@ -567,6 +567,10 @@ void TestBrowseAlbums::albumFormWindow()
     emit image->editingFinished();
     w.tabs()->setCurrentIndex(3);
     saveScreenshot(&w, s("updatealbums-files"));
+    w.tabs()->setCurrentIndex(4);
+    saveScreenshot(&w, s("updatealbums-cd"));
+    w.tabs()->setCurrentIndex(5);
+    saveScreenshot(&w, s("updatealbums-other"));
     w.tabs()->setCurrentIndex(0);
     saveScreenshot(&w, s("updatealbums-general"));
     // A release date that does not read keeps the form open on it.
