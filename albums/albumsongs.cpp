@@ -27,6 +27,7 @@ constexpr int kMostCollisions = 100;
 AlbumSongs::AlbumSongs(Program &program, QObject *parent) : QObject(parent), m_program(program)
 {
     m_list = std::make_unique<ListController>(program, TableId::Songs, listOrders(), listFields());
+    m_forms = std::make_unique<ListFormCalls>(program, *m_list);
     connect(m_list.get(), &ListController::pageChanged, this, &AlbumSongs::pageChanged);
 }
 
@@ -83,73 +84,45 @@ bool AlbumSongs::isEnabled(Action action) const
     return false;
 }
 
-int AlbumSongs::runForm(int request)
+void AlbumSongs::setSongFormRunner(SongFormRunner runner)
 {
-    m_program.request = request;
-    m_program.response = Program::NoResponse;
-    if (!m_runForm)
-        return Program::Cancelled;
-    // The song form reads the album number from the album buffer, and may move
-    // the album table looking albums up: the album form's record is put back after.
-    KeptRecord album(m_program, TableId::Album);
-    return m_runForm();
+    m_forms->setRunner([this, runner = std::move(runner)] {
+        // The song form reads the album number from the album buffer, and may
+        // move the album table looking albums up: the album form's record is
+        // put back after.
+        KeptRecord album(m_program, TableId::Album);
+        return runner();
+    });
 }
 
-bool AlbumSongs::afterForm(int response, bool reloadAtBuffer)
+bool AlbumSongs::focusAfter(bool ran)
 {
-    if (m_program.halted())
-        return false;
-    const qint64 position = m_program.table(TableId::Songs).position();
-    if (response == Program::Completed && reloadAtBuffer && position != 0)
-        m_list->reloadAt(position);
-    else
-        m_list->refresh();
-    emit listFocusRequested();
-    return true;
+    if (ran)
+        emit listFocusRequested();
+    return ran;
 }
 
 bool AlbumSongs::add()
 {
     if (!isEnabled(Action::Add))
         return false;
-    Table &songs = m_program.table(TableId::Songs);
-    songs.clear();
-    songs.buffer().set(mus::AlbumID, m_albumId);
-    return afterForm(runForm(Program::InsertRecord), true);
+    return focusAfter(m_forms->insert([this](Record &song) { song.set(mus::AlbumID, m_albumId); }));
 }
 
 bool AlbumSongs::copy()
 {
-    if (!isEnabled(Action::Copy))
-        return false;
     // A new song of the album made from the highlighted one's values.
-    if (m_list->rereadHighlighted() != StorageCode::NoError) {
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::InsertRecord), true);
+    return isEnabled(Action::Copy) && focusAfter(m_forms->insertFromHighlighted(Program::InsertRecord));
 }
 
 bool AlbumSongs::change()
 {
-    if (!isEnabled(Action::Change))
-        return false;
-    if (m_list->rereadHighlighted(true) != StorageCode::NoError) {
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::ChangeRecord), true);
+    return isEnabled(Action::Change) && focusAfter(m_forms->change());
 }
 
 bool AlbumSongs::remove()
 {
-    if (!isEnabled(Action::Delete))
-        return false;
-    if (m_list->rereadHighlighted(true) != StorageCode::NoError) {
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::DeleteRecord), false);
+    return isEnabled(Action::Delete) && focusAfter(m_forms->remove());
 }
 
 bool AlbumSongs::editAll()
@@ -182,7 +155,7 @@ bool AlbumSongs::editAll()
         if (songs.reget(position) != StorageCode::NoError ||
             songs.buffer().number(mus::AlbumID) != m_albumId)
             continue;
-        runForm(Program::ChangeRecord);
+        (void)m_forms->run(Program::ChangeRecord); // the result text says how it ended
         if (m_program.halted())
             return false;
         if (m_formResult != QStringLiteral("OK"))

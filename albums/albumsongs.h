@@ -7,6 +7,7 @@
 // and songs dropped from another list. Widget-free; the album buffer holds
 // the album whenever one of these runs, and is put back as it was after
 // every window they call.
+#include "lists/formcalls.h"
 #include "lists/listcontroller.h"
 
 #include <QObject>
@@ -45,7 +46,7 @@ public:
     bool load(qint64 albumId);
     qint64 albumId() const { return m_albumId; }
 
-    void setSongFormRunner(SongFormRunner runner) { m_runForm = std::move(runner); }
+    void setSongFormRunner(SongFormRunner runner);
     void setSongPicker(SongPicker picker) { m_pickSong = std::move(picker); }
     // The text the song form leaves: "Cancel" while it is open, "OK" after OK.
     QString *formResult() { return &m_formResult; }
@@ -88,8 +89,7 @@ signals:
     void listFocusRequested();
 
 private:
-    int runForm(int request);
-    bool afterForm(int response, bool reloadAtBuffer);
+    bool focusAfter(bool ran);
     bool pickOne();
     void reloadAll();
     void pageChanged();
@@ -97,11 +97,11 @@ private:
 
     Program &m_program;
     std::unique_ptr<ListController> m_list;
+    std::unique_ptr<ListFormCalls> m_forms;
     qint64 m_albumId = 0;
     bool m_loaded = false;
     bool m_wasEmpty = true;
     QString m_formResult;
-    SongFormRunner m_runForm;
     SongPicker m_pickSong;
 };
 

@@ -1,11 +1,11 @@
 #include "albums/browsealbums.h"
 
 #include "albums/updatealbums.h"
+#include "lists/listwindow.h"
 #include "lists/pagelist.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/images.h"
 #include "platform/ui/popupmenu.h"
-#include "platform/ui/svgpixmap.h"
 #include "platform/ui/tabkeys.h"
 #include "platform/ui/widgetgeometry.h"
 #include "songs/browselookup.h"
@@ -119,17 +119,7 @@ BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent) : QWidget(parent),
     row2->addWidget(compilation);
     row2->addStretch(1);
 
-    auto *trumpet = new QLabel;
-    trumpet->setObjectName(QStringLiteral("trumpet"));
-    const int buttonsHeight = 2 * m_close->sizeHint().height();
-    trumpet->setPixmap(
-        svgPixmap(imagePath(QStringLiteral("trumpet")), qreal(buttonsHeight) / 48, devicePixelRatioF()));
-    auto *buttonRows = new QVBoxLayout;
-    buttonRows->addLayout(row1);
-    buttonRows->addLayout(row2);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(trumpet, 0, Qt::AlignVCenter);
-    bottom->addLayout(buttonRows, 1);
+    QBoxLayout *bottom = trumpetBeside(row1, row2, m_close->sizeHint().height(), devicePixelRatioF());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -262,40 +252,17 @@ QMenu *BrowseAlbums::createPopup(QWidget *parent)
 
 bool BrowseAlbums::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list->view() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Ctrl+Enter, and Enter alone as in every other list.
-            press(Action::Change);
-            return true;
-        case Qt::Key_Insert:
-            if (ctrl)
-                return false;
-            press(Action::Add);
-            return true;
-        case Qt::Key_Delete:
-            if (ctrl)
-                return false;
-            press(Action::Delete);
-            return true;
-        default:
-            return false;
-        }
-    }
+    if (watched == m_list->view()
+        && takeListKey(*event, true, [this](ListKey key) {
+               press(key == ListKey::Add ? Action::Add : key == ListKey::Change ? Action::Change : Action::Delete);
+           }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void BrowseAlbums::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeListWindow(this);
 }
 
 void BrowseAlbums::saveLayoutAndPosition()
@@ -303,13 +270,7 @@ void BrowseAlbums::saveLayoutAndPosition()
     if (m_saved)
         return;
     m_saved = true;
-    IniFile positions(positionFilePath());
-    m_list->saveLayout(positions, kSection, kListControl);
-    QWidget *window = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!window)
-        window = this;
-    WidgetGeometry geometry(window);
-    saveWindowPosition(positions, kSection, geometry);
+    saveListWindow(this, *m_list, kSection, kListControl);
 }
 
 void BrowseAlbums::closeEvent(QCloseEvent *event)

@@ -32,6 +32,7 @@ BrowseAlbumsController::BrowseAlbumsController(Program &program, QObject *parent
     : QObject(parent), m_program(program)
 {
     m_list = std::make_unique<ListController>(program, TableId::Album, listOrders(), listFields());
+    m_forms = std::make_unique<ListFormCalls>(program, *m_list);
     connect(m_list.get(), &ListController::pageChanged, this, &BrowseAlbumsController::pageChanged);
     connect(m_list.get(), &ListController::closeRequested, this,
             &BrowseAlbumsController::closeRequested);
@@ -226,28 +227,12 @@ bool BrowseAlbumsController::isEnabled(Action action) const
     return false;
 }
 
-int BrowseAlbumsController::runForm(int request)
+// After the form (the list reloaded as every list does) the window
+// refreshes, which may bring in another category fetched meanwhile.
+bool BrowseAlbumsController::afterForm(bool ran)
 {
-    m_program.request = request;
-    m_program.response = Program::NoResponse;
-    if (!m_runForm)
-        return Program::Cancelled;
-    return m_runForm();
-}
-
-// After the form: an album written is shown in its place (the buffer holds
-// it); a deleted album's row makes way for its neighbour; a cancelled form
-// leaves the list around the highlighted album. Then the window refreshes,
-// which may bring in another category fetched meanwhile.
-bool BrowseAlbumsController::afterForm(int response, bool reloadAtBuffer)
-{
-    if (m_program.halted())
+    if (!ran)
         return false;
-    const qint64 position = m_program.table(TableId::Album).position();
-    if (response == Program::Completed && reloadAtBuffer && position != 0)
-        m_list->reloadAt(position);
-    else
-        m_list->refresh();
     if (followCategory(false))
         emit titleChanged(title());
     emit listFocusRequested();
@@ -258,45 +243,26 @@ bool BrowseAlbumsController::add()
 {
     if (!isEnabled(Action::Add))
         return false;
-    Table &albums = m_program.table(TableId::Album);
-    albums.clear();
-    if (isCategoryTab(m_tab))
-        albums.buffer().set(alb::CategoryID, tabCategory(m_tab));
-    return afterForm(runForm(Program::InsertRecord), true);
+    return afterForm(m_forms->insert([this](Record &album) {
+        if (isCategoryTab(m_tab))
+            album.set(alb::CategoryID, tabCategory(m_tab));
+    }));
 }
 
 bool BrowseAlbumsController::copy()
 {
-    if (!isEnabled(Action::Copy))
-        return false;
-    if (m_list->rereadHighlighted() != StorageCode::NoError) {
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::InsertRecord), true);
+    // The form makes the copy from the album it is handed for an insert.
+    return isEnabled(Action::Copy) && afterForm(m_forms->insertFromHighlighted(Program::InsertRecord));
 }
 
 bool BrowseAlbumsController::change()
 {
-    if (!isEnabled(Action::Change))
-        return false;
-    if (m_list->rereadHighlighted(true) != StorageCode::NoError) {
-        // Gone since the page was read: show the list as it is now.
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::ChangeRecord), true);
+    return isEnabled(Action::Change) && afterForm(m_forms->change());
 }
 
 bool BrowseAlbumsController::remove()
 {
-    if (!isEnabled(Action::Delete))
-        return false;
-    if (m_list->rereadHighlighted(true) != StorageCode::NoError) {
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::DeleteRecord), false);
+    return isEnabled(Action::Delete) && afterForm(m_forms->remove());
 }
 
 bool BrowseAlbumsController::start(Action action)

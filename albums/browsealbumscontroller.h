@@ -4,6 +4,7 @@
 // tabs, the title, which actions may be taken, and the album form's requests
 // with the reload that follows each of them. Widget-free: BrowseAlbums shows
 // it, tests drive it.
+#include "lists/formcalls.h"
 #include "lists/listcontroller.h"
 
 #include <QHash>
@@ -89,7 +90,7 @@ public:
     // changes made meanwhile by other windows or copies show.
     void refresh();
 
-    void setFormRunner(FormRunner runner) { m_runForm = std::move(runner); }
+    void setFormRunner(FormRunner runner) { m_forms->setRunner(std::move(runner)); }
     // Makes an action that starts another window available.
     void setStarter(Action action, Starter starter);
 
@@ -115,21 +116,20 @@ private:
     // The category in force on a category tab: taken from the Categories
     // buffer when it differs or `entered`; true when the list was reloaded.
     bool followCategory(bool entered);
-    bool afterForm(int response, bool reloadAtBuffer);
-    int runForm(int request);
+    bool afterForm(bool ran);
     void pageChanged();
     Starter starter(Action action) const;
 
     Program &m_program;
     std::unique_ptr<TableUse> m_tables;
     std::unique_ptr<ListController> m_list;
+    std::unique_ptr<ListFormCalls> m_forms;
     bool m_open = false;
     bool m_loaded = false;
     int m_tab = ByAlbum;
     std::array<qint64, 2> m_categories{}; // the category in force on "Category" and "Cat/Art"
     bool m_wasEmpty = true;
     CategoryChooser m_chooseCategory;
-    FormRunner m_runForm;
     QHash<int, Starter> m_starters;
 };
 

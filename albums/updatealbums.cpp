@@ -1,9 +1,11 @@
 #include "albums/updatealbums.h"
 
+#include "lists/listwindow.h"
 #include "lists/pagelist.h"
 #include "platform/settings/inifile.h"
 #include "platform/sound/soundplayer.h"
 #include "platform/ui/fieldfocus.h"
+#include "platform/ui/formentries.h"
 #include "platform/ui/images.h"
 #include "platform/ui/owneddialog.h"
 #include "platform/ui/popupmenu.h"
@@ -46,11 +48,6 @@ const QString kSection = QStringLiteral("UpdateAlbums");
 const QString kListControl = QStringLiteral("?Browse:2");
 constexpr QSize kImageArea(240, 180);
 
-// Pixels for an entry of n characters.
-int charsWide(const QWidget *w, int n)
-{
-    return w->fontMetrics().averageCharWidth() * n + 12;
-}
 
 // The song list's popup items in order; nothing stands for a separator line.
 const std::optional<AlbumSongs::Action> kSongPopup[] = {
@@ -108,20 +105,14 @@ UpdateAlbums::~UpdateAlbums() = default;
 
 QLineEdit *UpdateAlbums::addEntry(FieldName field, int width)
 {
-    auto *edit = new QLineEdit;
-    edit->setObjectName(field);
-    edit->setMaxLength(width);
-    edit->setMinimumWidth(charsWide(edit, qMin(width, 40)));
-    edit->installEventFilter(this);
+    QLineEdit *edit = newFieldEntry(field, width, this);
     m_entries.insert(field, edit);
     return edit;
 }
 
 QPlainTextEdit *UpdateAlbums::addMemo(FieldName memo)
 {
-    auto *edit = new QPlainTextEdit;
-    edit->setObjectName(memo);
-    edit->setTabChangesFocus(true);
+    QPlainTextEdit *edit = newMemoEntry(memo);
     m_memos.insert(memo, edit);
     return edit;
 }
@@ -570,28 +561,15 @@ bool UpdateAlbums::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
+    // Enter is the form's OK; Ctrl+Enter changes the song.
+    if (watched == view
+        && takeListKey(*event, false, [this](ListKey key) {
+               pressSong(key == ListKey::Add      ? SongAction::Add
+                         : key == ListKey::Change ? SongAction::Change
+                                                  : SongAction::Delete);
+           }))
+        return true;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == view) {
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (!ctrl)
-                return false; // Enter is the form's OK
-            pressSong(SongAction::Change);
-            return true;
-        case Qt::Key_Insert:
-            pressSong(SongAction::Add);
-            return true;
-        case Qt::Key_Delete:
-            pressSong(SongAction::Delete);
-            return true;
-        default:
-            return false;
-        }
-    }
     // Ctrl+' recalls the field from the last album confirmed in the form.
     if (key->key() == Qt::Key_Apostrophe && key->modifiers().testFlag(Qt::ControlModifier)) {
         const QString field = watched->objectName();

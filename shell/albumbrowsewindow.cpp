@@ -1,14 +1,7 @@
 #include "shell/albumbrowsewindow.h"
 
 #include "albums/browsealbums.h"
-#include "platform/settings/inifile.h"
-#include "platform/ui/widgetgeometry.h"
-#include "shell/mainframe.h"
-#include "store/settingspaths.h"
-#include "store/windowposition.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include "shell/childwindow.h"
 
 namespace cx
 {
@@ -20,13 +13,7 @@ QWidget *openBrowseAlbums(Program &program, MainFrame &frame)
         delete browse;
         return nullptr;
     }
-    QMdiSubWindow *sub = frame.addChildWindow(browse);
-    // Wide enough for the list's columns until the user places it; a saved
-    // place and size replace this.
-    sub->resize(sub->size().expandedTo(QSize(820, 420)).boundedTo(frame.mdiArea()->size().expandedTo(QSize(400, 200))));
-    IniFile positions(positionFilePath());
-    WidgetGeometry geometry(sub);
-    restoreWindowPosition(positions, QStringLiteral("BrowseAlbums"), geometry);
+    placeChildWindow(frame, browse, QStringLiteral("BrowseAlbums"), QSize(820, 420));
     return browse;
 }
 

@@ -1,17 +1,11 @@
 #include "shell/songbrowsewindow.h"
 
-#include "platform/settings/inifile.h"
-#include "platform/ui/widgetgeometry.h"
-#include "shell/mainframe.h"
+#include "shell/childwindow.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
 #include "store/program.h"
-#include "store/settingspaths.h"
-#include "store/windowposition.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace cx
 {
@@ -37,13 +31,7 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
         delete browse;
         return nullptr;
     }
-    QMdiSubWindow *sub = frame.addChildWindow(browse);
-    // Wide enough for the list's columns until the user places it; a saved
-    // place and size replace this.
-    sub->resize(sub->size().expandedTo(QSize(900, 460)).boundedTo(frame.mdiArea()->size().expandedTo(QSize(400, 200))));
-    IniFile positions(positionFilePath());
-    WidgetGeometry geometry(sub);
-    restoreWindowPosition(positions, QStringLiteral("BrowseSongs"), geometry);
+    placeChildWindow(frame, browse, QStringLiteral("BrowseSongs"), QSize(900, 460));
     return browse;
 }
 

@@ -1,10 +1,10 @@
 #include "songs/browsesongs.h"
 
+#include "lists/listwindow.h"
 #include "lists/pagelist.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/images.h"
 #include "platform/ui/popupmenu.h"
-#include "platform/ui/svgpixmap.h"
 #include "platform/ui/tabkeys.h"
 #include "platform/ui/widgetgeometry.h"
 #include "songs/songdrag.h"
@@ -115,17 +115,7 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     button(Action::Import)->setIcon(imageIcon(QStringLiteral("import")));
     button(Action::Export)->setIcon(imageIcon(QStringLiteral("export")));
 
-    // The trumpet stands beside the two button rows.
-    auto *trumpet = new QLabel;
-    trumpet->setObjectName(QStringLiteral("trumpet"));
-    const int buttonsHeight = 2 * m_close->sizeHint().height();
-    trumpet->setPixmap(svgPixmap(imagePath(QStringLiteral("trumpet")), qreal(buttonsHeight) / 48, devicePixelRatioF()));
-    auto *buttonRows = new QVBoxLayout;
-    buttonRows->addLayout(row1);
-    buttonRows->addLayout(row2);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(trumpet, 0, Qt::AlignVCenter);
-    bottom->addLayout(buttonRows, 1);
+    QBoxLayout *bottom = trumpetBeside(row1, row2, m_close->sizeHint().height(), devicePixelRatioF());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -270,35 +260,17 @@ QMenu *BrowseSongs::createPopup(QWidget *parent)
 
 bool BrowseSongs::eventFilter(QObject *watched, QEvent *event)
 {
-    QTableView *view = m_list->view();
-    if (watched == view && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            press(Action::Change);
-            return true;
-        case Qt::Key_Insert:
-            press(Action::Add);
-            return true;
-        case Qt::Key_Delete:
-            press(Action::Delete);
-            return true;
-        default:
-            return false;
-        }
-    }
+    if (watched == m_list->view()
+        && takeListKey(*event, true, [this](ListKey key) {
+               press(key == ListKey::Add ? Action::Add : key == ListKey::Change ? Action::Change : Action::Delete);
+           }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void BrowseSongs::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeListWindow(this);
 }
 
 void BrowseSongs::saveLayoutAndPosition()
@@ -306,13 +278,7 @@ void BrowseSongs::saveLayoutAndPosition()
     if (m_saved)
         return;
     m_saved = true;
-    IniFile positions(positionFilePath());
-    m_list->saveLayout(positions, kSection, kListControl);
-    QWidget *window = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!window)
-        window = this;
-    WidgetGeometry geometry(window);
-    saveWindowPosition(positions, kSection, geometry);
+    saveListWindow(this, *m_list, kSection, kListControl);
 }
 
 void BrowseSongs::closeEvent(QCloseEvent *event)

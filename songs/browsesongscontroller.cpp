@@ -33,6 +33,7 @@ BrowseSongsController::BrowseSongsController(Program &program, QObject *parent)
 {
     m_list = std::make_unique<ListController>(program, TableId::Songs, listOrders(),
                                               listFields(program));
+    m_forms = std::make_unique<ListFormCalls>(program, *m_list);
     connect(m_list.get(), &ListController::pageChanged, this, &BrowseSongsController::pageChanged);
     connect(m_list.get(), &ListController::closeRequested, this,
             &BrowseSongsController::closeRequested);
@@ -267,72 +268,38 @@ bool BrowseSongsController::isEnabled(Action action) const
     return false;
 }
 
-int BrowseSongsController::runForm(int request)
+bool BrowseSongsController::focusAfter(bool ran)
 {
-    m_program.request = request;
-    m_program.response = Program::NoResponse;
-    if (!m_runForm)
-        return Program::Cancelled;
-    return m_runForm();
-}
-
-// After the form: a song written is shown in its place (the buffer holds it);
-// a deleted song's row makes way for its neighbour; a cancelled form leaves
-// the list around the highlighted song.
-bool BrowseSongsController::afterForm(int response, bool reloadAtBuffer)
-{
-    if (m_program.halted())
-        return false;
-    const qint64 position = m_program.table(TableId::Songs).position();
-    if (response == Program::Completed && reloadAtBuffer && position != 0)
-        m_list->reloadAt(position);
-    else
-        m_list->refresh();
-    emit listFocusRequested();
-    return true;
+    if (ran)
+        emit listFocusRequested();
+    return ran;
 }
 
 bool BrowseSongsController::add()
 {
     if (!isEnabled(Action::Add))
         return false;
-    Table &songs = m_program.table(TableId::Songs);
-    songs.clear();
-    if (m_tab == ByMedia)
-        songs.buffer().set(mus::Media, m_media);
-    else if (m_tab == ByCategory)
-        songs.buffer().set(mus::CategoryID, m_category);
-    return afterForm(runForm(Program::InsertRecord), true);
+    return focusAfter(m_forms->insert([this](Record &song) {
+        if (m_tab == ByMedia)
+            song.set(mus::Media, m_media);
+        else if (m_tab == ByCategory)
+            song.set(mus::CategoryID, m_category);
+    }));
 }
 
 bool BrowseSongsController::copy()
 {
-    if (!isEnabled(Action::Copy) || m_list->rereadHighlighted() != StorageCode::NoError)
-        return false;
-    return afterForm(runForm(Program::CopyRecord), true);
+    return isEnabled(Action::Copy) && focusAfter(m_forms->insertFromHighlighted(Program::CopyRecord));
 }
 
 bool BrowseSongsController::change()
 {
-    if (!isEnabled(Action::Change))
-        return false;
-    if (m_list->rereadHighlighted(true) != StorageCode::NoError) {
-        // Gone since the page was read: show the list as it is now.
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::ChangeRecord), true);
+    return isEnabled(Action::Change) && focusAfter(m_forms->change());
 }
 
 bool BrowseSongsController::remove()
 {
-    if (!isEnabled(Action::Delete))
-        return false;
-    if (m_list->rereadHighlighted(true) != StorageCode::NoError) {
-        m_list->refresh();
-        return false;
-    }
-    return afterForm(runForm(Program::DeleteRecord), false);
+    return isEnabled(Action::Delete) && focusAfter(m_forms->remove());
 }
 
 qint64 BrowseSongsController::dragSongId()

@@ -3,6 +3,7 @@
 // the tabs and their captions, the media and category ranges, the title, which
 // buttons may be pressed, and the song form's requests with the reload that
 // follows each of them. Widget-free: BrowseSongs shows it, tests drive it.
+#include "lists/formcalls.h"
 #include "lists/listcontroller.h"
 
 #include <QObject>
@@ -78,7 +79,7 @@ public:
     bool selectMedia();
     bool selectCategory();
 
-    void setFormRunner(FormRunner runner) { m_runForm = std::move(runner); }
+    void setFormRunner(FormRunner runner) { m_forms->setRunner(std::move(runner)); }
 
     // The search filter text (the query wizard fills it later).
     QString filter() const { return m_filter; }
@@ -105,13 +106,13 @@ signals:
 
 private:
     void applyRange();
-    bool afterForm(int response, bool reloadAtBuffer);
-    int runForm(int request);
+    bool focusAfter(bool ran);
     void pageChanged();
 
     Program &m_program;
     std::unique_ptr<TableUse> m_tables;
     std::unique_ptr<ListController> m_list;
+    std::unique_ptr<ListFormCalls> m_forms;
     bool m_open = false;
     int m_tab = ByArtist;
     QString m_media;       // chosen with "Se&lect Media"
@@ -122,7 +123,6 @@ private:
     bool m_wasEmpty = true;
     MediaChooser m_chooseMedia;
     CategoryChooser m_chooseCategory;
-    FormRunner m_runForm;
 };
 
 } // namespace cx

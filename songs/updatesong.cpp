@@ -5,6 +5,7 @@
 #include "platform/settings/inifile.h"
 #include "platform/storage/record.h"
 #include "platform/ui/fieldfocus.h"
+#include "platform/ui/formentries.h"
 #include "platform/ui/widgetgeometry.h"
 #include "store/fieldentry.h"
 #include "store/picture.h"
@@ -30,8 +31,6 @@
 namespace cx {
 
 namespace {
-// Pixels for an entry of n characters.
-int charsWide(const QWidget *w, int n) { return w->fontMetrics().averageCharWidth() * n + 12; }
 
 QSpinBox *numberBox(int maximum, int digits, QWidget *parent)
 {
@@ -97,20 +96,14 @@ UpdateSong::~UpdateSong() = default;
 
 QLineEdit *UpdateSong::addEntry(FieldName field, int width)
 {
-    auto *edit = new QLineEdit;
-    edit->setObjectName(field);
-    edit->setMaxLength(width);
-    edit->setMinimumWidth(charsWide(edit, qMin(width, 40)));
-    edit->installEventFilter(this);
+    QLineEdit *edit = newFieldEntry(field, width, this);
     m_entries.insert(field, edit);
     return edit;
 }
 
 QPlainTextEdit *UpdateSong::addMemo(FieldName memo)
 {
-    auto *edit = new QPlainTextEdit;
-    edit->setObjectName(memo);
-    edit->setTabChangesFocus(true);
+    QPlainTextEdit *edit = newMemoEntry(memo);
     m_memos.insert(memo, edit);
     return edit;
 }

@@ -1,0 +1,24 @@
+#include "shell/childwindow.h"
+
+#include "platform/settings/inifile.h"
+#include "platform/ui/widgetgeometry.h"
+#include "shell/mainframe.h"
+#include "store/settingspaths.h"
+#include "store/windowposition.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace cx
+{
+
+void placeChildWindow(MainFrame &frame, QWidget *window, const QString &section, QSize wide)
+{
+    QMdiSubWindow *sub = frame.addChildWindow(window);
+    sub->resize(sub->size().expandedTo(wide).boundedTo(frame.mdiArea()->size().expandedTo(QSize(400, 200))));
+    IniFile positions(positionFilePath());
+    WidgetGeometry geometry(sub);
+    restoreWindowPosition(positions, section, geometry);
+}
+
+} // namespace cx
