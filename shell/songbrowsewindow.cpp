@@ -3,6 +3,7 @@
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
 #include "shell/mainframe.h"
+#include "shell/reportlauncher.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
@@ -33,6 +34,10 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
         category = program.table(TableId::Categories).buffer().number(cat::CategoryID);
         return true;
     });
+    // "&Print" starts the report of the order shown; the tabs are in the
+    // order of the song reports.
+    ReportLauncher *reports = ReportLauncher::of(program, frame);
+    browse->setReportStarter([reports](int tab) { reports->startSongReport(songReports().value(tab, SongReport::ByArtist)); });
     if (!browse->open()) {
         delete browse;
         return nullptr;

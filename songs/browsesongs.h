@@ -47,6 +47,7 @@ public:
 
     void setMediaChooser(BrowseSongsController::MediaChooser chooser);
     void setCategoryChooser(BrowseSongsController::CategoryChooser chooser);
+    void setReportStarter(BrowseSongsController::ReportStarter starter);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

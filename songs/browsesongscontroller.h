@@ -43,6 +43,8 @@ public:
     // Runs the song form for program.request on the song buffer and returns
     // the response.
     using FormRunner = std::function<int()>;
+    // Starts the report that matches an order (a Tab) as a window of its own.
+    using ReportStarter = std::function<void(int tab)>;
 
     explicit BrowseSongsController(Program &program, QObject *parent = nullptr);
     ~BrowseSongsController() override;
@@ -79,6 +81,7 @@ public:
     bool selectCategory();
 
     void setFormRunner(FormRunner runner) { m_runForm = std::move(runner); }
+    void setReportStarter(ReportStarter starter);
 
     // The search filter text (the query wizard fills it later).
     QString filter() const { return m_filter; }
@@ -91,6 +94,8 @@ public:
     bool copy();
     bool change();
     bool remove();
+    // "&Print": the report of the current order. False when none can start.
+    bool print();
 
     // The highlighted song re-read, for a drop on another window: its MUS:ID,
     // or 0 when no song is highlighted or it is gone.
@@ -123,6 +128,7 @@ private:
     MediaChooser m_chooseMedia;
     CategoryChooser m_chooseCategory;
     FormRunner m_runForm;
+    ReportStarter m_startReport;
 };
 
 } // namespace cx
