@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace cx
@@ -18,6 +19,14 @@ constexpr quint16 kVersion = 1;
 // makes; such a file is refused rather than read into memory.
 constexpr quint32 kMaxFonts = 4096;
 constexpr quint32 kMaxOperations = 1u << 22;
+// Places and sizes beyond a hundred metres are not on any page; refusing them
+// also keeps every rectangle's arithmetic inside an int.
+constexpr qint32 kMaxCoordinate = 4'000'000;
+
+bool sensible(qint32 value)
+{
+    return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+}
 
 class Writer
 {
@@ -225,7 +234,8 @@ bool PageImage::fromBytes(const QByteArray &bytes)
     const qint32 height = r.i32();
     const quint32 fonts = r.u32();
     // Each font takes at least 19 bytes: a count beyond what is left is damage.
-    if (!r.ok() || width < 0 || height < 0 || fonts > kMaxFonts || fonts > quint64(r.left()) / 19)
+    if (!r.ok() || width < 0 || height < 0 || !sensible(width) || !sensible(height) || fonts > kMaxFonts
+        || fonts > quint64(r.left()) / 19)
         return false;
     QList<ReportFont> readFonts;
     for (quint32 i = 0; i < fonts && r.ok(); ++i) {
@@ -238,6 +248,9 @@ bool PageImage::fromBytes(const QByteArray &bytes)
         f.italic = flags & 1;
         f.underline = flags & 2;
         f.strikeOut = flags & 4;
+        // The writer writes weights of 0 to 1000 and sizes that are numbers.
+        if (f.weight > 1000 || !std::isfinite(f.points))
+            return false;
         readFonts.append(f);
     }
     const quint32 count = r.u32();
@@ -251,6 +264,8 @@ bool PageImage::fromBytes(const QByteArray &bytes)
         const quint8 kind = r.u8();
         const qint32 x = r.i32();
         const qint32 y = r.i32();
+        if (!sensible(x) || !sensible(y))
+            return false;
         switch (kind) {
         case PageOperation::Text:
             op.kind = PageOperation::Text;
@@ -266,6 +281,8 @@ bool PageImage::fromBytes(const QByteArray &bytes)
             op.kind = PageOperation::Kind(kind);
             const qint32 w = r.i32();
             const qint32 h = r.i32();
+            if (!sensible(w) || !sensible(h))
+                return false;
             op.rect = QRect(x, y, w, h);
             if (kind == PageOperation::Image) {
                 op.text = r.text();
