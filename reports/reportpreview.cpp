@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -196,9 +197,11 @@ void ReportPreview::saveAsMetafile()
     if (current < 1)
         return;
     // Pages here are vector drawings saved as SVG, the metafile of this system.
-    const QString file = m_chooseFile(tr("Save Current Page to MetaFile..."), tr("SVG Vector Image (*.svg)"));
+    QString file = m_chooseFile(tr("Save Current Page to MetaFile..."), tr("SVG Vector Image (*.svg)"));
     if (file.isEmpty())
         return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".svg");
     PageImage page;
     QString error;
     if (!page.load(m_pages.fileName(current - 1), &error)
@@ -211,9 +214,11 @@ void ReportPreview::saveAsPdf()
 {
     if (m_pages.isEmpty())
         return;
-    const QString file = m_chooseFile(tr("Save Report as PDF..."), tr("PDF File (*.pdf)"));
+    QString file = m_chooseFile(tr("Save Report as PDF..."), tr("PDF File (*.pdf)"));
     if (file.isEmpty())
         return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = savePagesAsPdf(m_pages, file, windowTitle());
     QApplication::restoreOverrideCursor();

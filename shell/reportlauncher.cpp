@@ -43,7 +43,8 @@ ReportLauncher::ReportLauncher(Program &program, MainFrame &frame)
         connect(preview, &ReportPreview::finished, this,
                 [done](int result) { QTimer::singleShot(0, [done, result] { done(result); }); });
         QMdiSubWindow *sub = m_frame.addChildWindow(preview);
-        sub->resize(sub->size().expandedTo(QSize(820, 700)).boundedTo(m_frame.mdiArea()->size()));
+        // A page wants all the room there is: the whole window area.
+        sub->setGeometry(QRect(QPoint(0, 0), m_frame.mdiArea()->viewport()->size()));
         preview->setFocus();
     };
     m_env.printer = m_frame.printer();

@@ -126,8 +126,11 @@ QString printPages(const PageQueue &pages, QPrinter &printer, int copies, bool c
     const int outer = collate ? sets : 1;
     const int inner = collate ? 1 : sets;
     bool first = true;
+    // Last page first when the printer is set so (its output stacks face up).
+    const bool reverse = printer.pageOrder() == QPrinter::LastPageFirst;
     for (int set = 0; set < outer; ++set) {
-        for (int n = 0; n < count; ++n) {
+        for (int i = 0; i < count; ++i) {
+            const int n = reverse ? count - 1 - i : i;
             if (!page.load(pages.fileName(n), &error)) {
                 printer.abort();
                 painter.end();

@@ -20,7 +20,8 @@ bool printerMakesCopies(const QPrinter &printer);
 QString printerProblem(const QPrinter &printer);
 
 // Prints every page of the list `copies` times: collated, whole sets one
-// after the other; otherwise each page `copies` times in a row. The printer's
+// after the other; otherwise each page `copies` times in a row; last page
+// first when the printer's page order says so. The printer's
 // own copy count is used when it makes copies itself, and put back after.
 // Returns empty on success, else what went wrong (nothing more is printed).
 QString printPages(const PageQueue &pages, QPrinter &printer, int copies = 1, bool collate = true,

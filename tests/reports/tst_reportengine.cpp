@@ -274,12 +274,16 @@ void TestReportEngine::copiesAndCollation_data()
 {
     QTest::addColumn<int>("copies");
     QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("one copy") << 1 << true << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
-    QTest::newRow("collated") << 3 << true
+    QTest::newRow("one copy") << 1 << true << false << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+    QTest::newRow("last page first") << 2 << true << true
+                                     << QStringList{QStringLiteral("Second"), QStringLiteral("First"),
+                                                    QStringLiteral("Second"), QStringLiteral("First")};
+    QTest::newRow("collated") << 3 << true << false
                               << QStringList{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("First"),
                                              QStringLiteral("Second"), QStringLiteral("First"), QStringLiteral("Second")};
-    QTest::newRow("not collated") << 2 << false
+    QTest::newRow("not collated") << 2 << false << false
                                   << QStringList{QStringLiteral("First"), QStringLiteral("First"),
                                                  QStringLiteral("Second"), QStringLiteral("Second")};
 }
@@ -288,6 +292,7 @@ void TestReportEngine::copiesAndCollation()
 {
     QFETCH(int, copies);
     QFETCH(bool, collate);
+    QFETCH(bool, reverse);
     QFETCH(QStringList, order);
     PageQueue pages;
     ReportLayout l = smallLayout();
@@ -311,6 +316,7 @@ void TestReportEngine::copiesAndCollation()
     const QString pdf = m_dir.filePath(QStringLiteral("copies.pdf"));
     printer.setOutputFileName(pdf);
     printer.setCopyCount(7);
+    printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     QVERIFY(!printerMakesCopies(printer));
     QCOMPARE(printPages(pages, printer, copies, collate), QString());
     QStringList printed;
@@ -335,20 +341,23 @@ void TestReportEngine::printerProblems()
     QVERIFY2(error.contains(QStringLiteral("cannot be written")), qPrintable(error));
     QVERIFY(!QFile::exists(missing));
 
+    // A file printer with no file (what the toolkit gives when no queue is set up).
     QPrinter none;
     none.setOutputFormat(QPrinter::PdfFormat);
-    none.setOutputFileName(QString());
+    QVERIFY(none.outputFileName().isEmpty());
     error = printPages(pages, none);
     QVERIFY2(error.contains(QStringLiteral("No printer")), qPrintable(error));
 
+    // A queue that has gone since it was chosen. The toolkit puts the default
+    // queue in place of a name it does not know, so this is shown only where
+    // it keeps the name (no print system, or one without a default queue).
     QPrinter gone;
     gone.setOutputFormat(QPrinter::NativeFormat);
     gone.setPrinterName(QStringLiteral("cantorix-no-such-queue"));
-    if (gone.outputFormat() == QPrinter::NativeFormat) {
+    if (gone.outputFormat() == QPrinter::NativeFormat && gone.printerName() == QStringLiteral("cantorix-no-such-queue")) {
         error = printPages(pages, gone);
         QVERIFY2(error.contains(QStringLiteral("not available")), qPrintable(error));
-    } else {
-        // Without a print system Qt turns the printer into a file printer with no file.
+    } else if (gone.outputFormat() == QPrinter::PdfFormat) {
         QVERIFY(!printerProblem(gone).isEmpty());
     }
 }

@@ -494,6 +494,8 @@ void TestSongReports::printerFailuresLeaveTheCatalogue()
         f.printer.setOutputFileName(QString());
         f.printer.setOutputFormat(QPrinter::NativeFormat);
         f.printer.setPrinterName(output.mid(6));
+        if (f.printer.outputFormat() == QPrinter::NativeFormat && f.printer.printerName() != output.mid(6))
+            QSKIP("The toolkit put the default queue in place of the missing one");
     } else {
         f.printer.setOutputFileName(f.catalogue.dir.filePath(output));
     }
