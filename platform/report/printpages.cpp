@@ -13,6 +13,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
+#include <cstring>
+
 namespace cx
 {
 
@@ -22,6 +26,20 @@ namespace
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PrintPages", text);
+}
+
+// Whether the print system takes jobs for the queue now. The toolkit hands a
+// job over without looking at the answer, so a job for a queue that refuses
+// jobs would be lost without a word; the queue is asked first.
+bool queueTakesJobs(const QString &name)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    if (!dest)
+        return true; // not a queue of this print system: nothing more to know
+    const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool takes = !accepting || std::strcmp(accepting, "false") != 0;
+    cupsFreeDests(1, dest);
+    return takes;
 }
 
 QString printerTitle(const QPrinter &printer)
@@ -83,6 +101,10 @@ QString printerProblem(const QPrinter &printer)
         return tr("The printer %1 is not available.").arg(name.isEmpty() ? tr("(none)") : name);
     if (!printer.isValid())
         return tr("The printer %1 cannot print now.").arg(name);
+    if (!queueTakesJobs(name))
+        return tr("The printer %1 does not take jobs now. Let it take jobs again, or choose another printer with "
+                  "File, Print Setup.")
+            .arg(name);
     return {};
 }
 

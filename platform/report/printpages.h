@@ -15,8 +15,8 @@ class PageQueue;
 bool printerMakesCopies(const QPrinter &printer);
 
 // Why the printer cannot take a job now, or empty when it can: a queue that
-// no longer exists, no queue at all and no file chosen, a PDF file that
-// cannot be written.
+// no longer exists or does not take jobs, no queue at all and no file chosen,
+// a PDF file that cannot be written.
 QString printerProblem(const QPrinter &printer);
 
 // Prints every page of the list `copies` times: collated, whole sets one
