@@ -289,6 +289,11 @@ int main(int argc, char **argv)
                 heapBefore, heapAfter, engineBefore, engineAfter);
     std::printf("preview, page shown (200 pages)    median %.1f ms, slowest %.1f ms (goal: under 50)\n",
                 turns.at(turns.size() / 2), turns.last());
+    qint64 onDisk = 0;
+    for (const QString &f : std::as_const(files))
+        onDisk += QFileInfo(f).size();
+    std::printf("page files on disk                 %8.1f MB (%.1f KB a page)\n", onDisk / 1e6,
+                pages > 0 ? onDisk / 1e3 / pages : 0.0);
     std::printf("PDF sizes: report %.1f MB, floor %.1f MB\n", QFileInfo(ourPdf).size() / 1e6,
                 QFileInfo(work.filePath(QStringLiteral("floor.pdf"))).size() / 1e6);
     return 0;
