@@ -22,7 +22,12 @@ ReportProgress::ReportProgress(ReportRun *run, QWidget *parent) : QWidget(parent
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_bar->hide(); // shown when the run starts
+    // Shown when the run starts; its room is kept meanwhile, so the window
+    // does not change its size then.
+    QSizePolicy keep = m_bar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(keep);
+    m_bar->hide();
     m_percent = new QLabel;
     m_percent->setObjectName(QStringLiteral("percent"));
     m_percent->setAlignment(Qt::AlignCenter);

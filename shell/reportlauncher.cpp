@@ -11,6 +11,7 @@
 #include "store/program.h"
 #include "store/settingspaths.h"
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -43,8 +44,12 @@ ReportLauncher::ReportLauncher(Program &program, MainFrame &frame)
         connect(preview, &ReportPreview::finished, this,
                 [done](int result) { QTimer::singleShot(0, [done, result] { done(result); }); });
         QMdiSubWindow *sub = m_frame.addChildWindow(preview);
-        // A page wants all the room there is: the whole window area.
+        // A page wants all the room there is: the whole window area. The zoom
+        // factors are worked out for the window at that size.
         sub->setGeometry(QRect(QPoint(0, 0), m_frame.mdiArea()->viewport()->size()));
+        if (QLayout *layout = preview->layout())
+            layout->activate();
+        preview->layOut();
         preview->setFocus();
     };
     m_env.printer = m_frame.printer();
@@ -67,11 +72,13 @@ void ReportLauncher::start(std::shared_ptr<const ReportDefinition> definition)
     }
     auto *progress = new ReportProgress(run);
     QMdiSubWindow *sub = m_frame.addChildWindow(progress);
-    // Cancel and Esc end a run; the frame's end closes it without asking.
-    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowCloseButtonHint);
+    // Cancel and Esc end a run, so the window has no close button; the
+    // frame's end closes it without asking.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                        | Qt::WindowMinimizeButtonHint);
+    progress->begin();
     sub->adjustSize();
     sub->show();
-    progress->begin();
 }
 
 void ReportLauncher::startSongReport(SongReport report)
