@@ -195,7 +195,10 @@ bool ReportRun::readToFilter()
         if (code == StorageCode::RecordNotAvailable)
             return false;
         if (code != StorageCode::NoError) {
-            standardMessage(m_program, MessageId::RecordRetrievalError, m_table->label());
+            // Shown once the tick's read transaction has ended, with the
+            // error kept until then.
+            m_program.savedError = m_table->error();
+            m_readFailed = true;
             return false;
         }
         ++m_read;
@@ -313,6 +316,7 @@ bool ReportRun::tick()
         positionView();
         if (!readToFilter()) {
             snapshot.reset();
+            showReadError();
             m_outcome = Outcome::NothingRead;
             updatePercent();
             return false;
@@ -338,8 +342,18 @@ bool ReportRun::tick()
         }
     }
     snapshot.reset();
+    showReadError();
     updatePercent();
     return m_outcome == Outcome::Running;
+}
+
+void ReportRun::showReadError()
+{
+    // A read error other than the end ends the record loop as the end would.
+    if (!m_readFailed)
+        return;
+    m_readFailed = false;
+    standardMessage(m_program, MessageId::RecordRetrievalError, m_table->label());
 }
 
 void ReportRun::updatePercent()

@@ -99,8 +99,10 @@ private:
     bool openTables();
     bool positionView();
     // Reads on to the next record that passes the record filter; false at
-    // the end of the table or on a read error (its message shown).
+    // the end of the table or on a read error (its message waits for
+    // showReadError, after the tick's read transaction).
     bool readToFilter();
+    void showReadError();
     bool openReport();
     bool selected() const;
     void printRecord();
@@ -150,6 +152,7 @@ private:
     bool m_started = false;
     bool m_finished = false;
     bool m_quickScan = false;
+    bool m_readFailed = false;
     Outcome m_outcome = Outcome::Running;
 };
 

@@ -534,6 +534,9 @@ void TestSongReports::readErrorEndsTheRecordLoop()
     for (int i = 0; i < 60; ++i)
         f.addSong({"Zappa", "Zoot Allures", "Zoot", "CD", "Z1", 1, 0, 0, "", 1976, i + 1});
     // Half way the songs' table is gone: a read error other than the end.
+    // No transaction is left open while its message waits for the user.
+    bool heldWhileAsking = false;
+    f.prompter.onShow = [&](const Message &) { heldWhileAsking |= f.program.database().inTransaction(); };
     bool renamed = false;
     const ReportRun::Outcome outcome = f.run(SongReport::ByArtist, [&](ReportRun &, int tick) {
         if (tick == 1) {
@@ -542,9 +545,12 @@ void TestSongReports::readErrorEndsTheRecordLoop()
         return true;
     });
     QVERIFY(renamed);
+    QVERIFY(!heldWhileAsking);
     QCOMPARE(f.prompter.shown.size(), 1);
     QCOMPARE(f.prompter.shown.first().caption, s("Record Retrieval Error"));
     QVERIFY(f.prompter.shown.first().text.contains(s("Cantorix")));
+    // The engine's own words, kept past the end of the tick's read transaction.
+    QVERIFY2(f.prompter.shown.first().text.contains(s("no such table")), qPrintable(f.prompter.shown.first().text));
     // As if the table had ended: the pages made so far are previewed.
     QCOMPARE(outcome, ReportRun::Outcome::Completed);
     QCOMPARE(f.previewCalls, 1);
