@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PageImage again;
     if (!again.fromBytes(written))
         fail("the bytes written do not read");
-    if (again.size() != page.size() || again.fonts() != page.fonts()
-        || again.operations().size() != page.operations().size())
+    if (again.size() != page.size() || again.fonts() != page.fonts() ||
+        again.operations().size() != page.operations().size())
         fail("the bytes written read as another page");
     if (again.toBytes() != written)
         fail("writing again gives other bytes");

@@ -23,11 +23,13 @@ QRgb colorOfNumber(qint64 number)
 
 qint64 styleNumber(const ReportFont &font)
 {
-    return qBound(1, font.weight, 1000) + (font.italic ? fontstyle::kItalic : 0)
-           + (font.underline ? fontstyle::kUnderline : 0) + (font.strikeOut ? fontstyle::kStrikeOut : 0);
+    return qBound(1, font.weight, 1000) + (font.italic ? fontstyle::kItalic : 0) +
+           (font.underline ? fontstyle::kUnderline : 0) +
+           (font.strikeOut ? fontstyle::kStrikeOut : 0);
 }
 
-ReportFont storedCustomFont(const IniFile &settings, const QString &reportName, const ReportFont &layoutFont)
+ReportFont storedCustomFont(const IniFile &settings, const QString &reportName,
+                            const ReportFont &layoutFont)
 {
     const FontKeys keys = fontKeys(reportName);
     const QString section = fontsSection();

@@ -24,7 +24,8 @@ qint64 styleNumber(const ReportFont &font);
 
 // The font the font dialog starts from for this report: the stored one,
 // with each value that is missing or junk taken from the layout's font.
-ReportFont storedCustomFont(const IniFile &settings, const QString &reportName, const ReportFont &layoutFont);
+ReportFont storedCustomFont(const IniFile &settings, const QString &reportName,
+                            const ReportFont &layoutFont);
 // Writes the four keys in one rewrite of the file; false when it cannot.
 bool storeCustomFont(IniFile &settings, const QString &reportName, const ReportFont &font);
 

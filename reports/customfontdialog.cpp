@@ -13,7 +13,8 @@
 namespace cx
 {
 
-CustomFontDialog::CustomFontDialog(const ReportFont &start, QWidget *parent) : QDialog(parent), m_color(start.color)
+CustomFontDialog::CustomFontDialog(const ReportFont &start, QWidget *parent)
+    : QDialog(parent), m_color(start.color)
 {
     setObjectName(QStringLiteral("customFont"));
     setWindowTitle(tr("Select Custom Font for Report"));

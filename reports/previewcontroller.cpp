@@ -46,7 +46,9 @@ int PreviewController::pageCount() const
 
 QString PreviewController::statusText() const
 {
-    return QCoreApplication::translate("ReportPreview", "Page %1 of %2").arg(m_current).arg(pageCount());
+    return QCoreApplication::translate("ReportPreview", "Page %1 of %2")
+        .arg(m_current)
+        .arg(pageCount());
 }
 
 void PreviewController::goTo(int page)

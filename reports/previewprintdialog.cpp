@@ -23,7 +23,8 @@ PreviewPrintDialog::PreviewPrintDialog(PreviewController &controller, QWidget *p
     auto *rangeBox = new QGroupBox(tr("Print Range"));
     m_all = new QRadioButton(tr("&All Pages"));
     m_all->setObjectName(QStringLiteral("allPages"));
-    m_marked = new QRadioButton(marked > 0 ? tr("%1 &Marked Pages Only").arg(marked) : tr("&Marked Pages Only"));
+    m_marked = new QRadioButton(marked > 0 ? tr("%1 &Marked Pages Only").arg(marked)
+                                           : tr("&Marked Pages Only"));
     m_marked->setObjectName(QStringLiteral("markedPages"));
     m_unmarked = new QRadioButton(tr("&Unmarked Pages Only"));
     m_unmarked->setObjectName(QStringLiteral("unmarkedPages"));

@@ -27,7 +27,8 @@ struct ReportEnvironment {
     std::function<std::optional<ReportFont>(const ReportFont &start)> chooseFont;
     // Shows the pages; calls done(1) to print them (the list as the preview
     // left it), done(2) otherwise. It may call done before it returns.
-    std::function<void(PageQueue &pages, const QString &title, std::function<void(int)> done)> preview;
+    std::function<void(PageQueue &pages, const QString &title, std::function<void(int)> done)>
+        preview;
     // The printer chosen in Print Setup; nullptr when there is none.
     QPrinter *printer = nullptr;
     // The main settings file, whose section "Fonts" keeps the custom fonts.

@@ -1,7 +1,7 @@
 #include "reports/reportpreview.h"
 
-#include "platform/report/pagequeue.h"
 #include "platform/report/pagepainter.h"
+#include "platform/report/pagequeue.h"
 #include "platform/report/printpages.h"
 #include "platform/ui/prompter.h"
 #include "reports/jumptopage.h"
@@ -63,10 +63,12 @@ ReportPreview::ReportPreview(PageQueue &pages, Prompter &prompter, QWidget *pare
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setMinimumWidth(m_status->fontMetrics().horizontalAdvance(tr("Page 00000 of 00000")));
     m_toolBar->addWidget(m_status);
-    addButton(QStringLiteral("saveMetafile"), tr("Save as Metafile.."), QString(), &ReportPreview::saveAsMetafile);
+    addButton(QStringLiteral("saveMetafile"), tr("Save as Metafile.."), QString(),
+              &ReportPreview::saveAsMetafile);
     addButton(QStringLiteral("savePdf"), tr("Save as PDF.."), tr("Save Every Page as a PDF File"),
               &ReportPreview::saveAsPdf);
-    QAction *mark = addButton(QStringLiteral("mark"), tr("&Mark"), tr("Mark This Page"), &ReportPreview::toggleMark);
+    QAction *mark = addButton(QStringLiteral("mark"), tr("&Mark"), tr("Mark This Page"),
+                              &ReportPreview::toggleMark);
     mark->setCheckable(true);
     addButton(QStringLiteral("print"), tr("Print.."), QString(), &ReportPreview::print);
 
@@ -197,15 +199,16 @@ void ReportPreview::saveAsMetafile()
     if (current < 1)
         return;
     // Pages here are vector drawings saved as SVG, the metafile of this system.
-    QString file = m_chooseFile(tr("Save Current Page to MetaFile..."), tr("SVG Vector Image (*.svg)"));
+    QString file =
+        m_chooseFile(tr("Save Current Page to MetaFile..."), tr("SVG Vector Image (*.svg)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".svg");
     PageImage page;
     QString error;
-    if (!page.load(m_pages.fileName(current - 1), &error)
-        || !PagePainter::saveAsSvg(page, file, m_pages.count(), &error)) {
+    if (!page.load(m_pages.fileName(current - 1), &error) ||
+        !PagePainter::saveAsSvg(page, file, m_pages.count(), &error)) {
         m_prompter.show({tr("Save as Metafile"), error, Icon::Exclamation, Ok, Ok});
     }
 }

@@ -230,7 +230,8 @@ bool ReportRun::openReport()
         const ReportFont start = storedCustomFont(settings, def.name, layout.font);
         if (const std::optional<ReportFont> chosen = m_env.chooseFont(start)) {
             m_writer->setFontOfEveryControl(*chosen);
-            (void)storeCustomFont(settings, def.name, *chosen); // a setting that cannot be written is left
+            (void)storeCustomFont(settings, def.name,
+                                  *chosen); // a setting that cannot be written is left
         }
     }
 
@@ -242,10 +243,12 @@ bool ReportRun::openReport()
     // Straight to the printer only when the printer does all that is asked;
     // otherwise the pages are kept to preview or to print in sets.
     QPrinter *printer = m_env.printer;
-    m_toList = m_preview || m_collate || (m_copies > 1 && !(printer && printerMakesCopies(*printer)));
+    m_toList =
+        m_preview || m_collate || (m_copies > 1 && !(printer && printerMakesCopies(*printer)));
     if (!m_preview) {
-        const QString problem = printer ? printerProblem(*printer)
-                                        : tr("No printer is set up. Choose one with File, Print Setup.");
+        const QString problem =
+            printer ? printerProblem(*printer)
+                    : tr("No printer is set up. Choose one with File, Print Setup.");
         if (!problem.isEmpty()) {
             showPrintError(problem);
             return false;
@@ -253,8 +256,9 @@ bool ReportRun::openReport()
     }
     m_pages = std::make_unique<PageQueue>(m_env.pageFolder);
     if (m_toList) {
-        m_writer->routeToPageList(*m_pages, printer ? ReportWriter::paperSize(*printer, layout.landscape)
-                                                    : ReportWriter::letterSize(layout.landscape));
+        m_writer->routeToPageList(*m_pages,
+                                  printer ? ReportWriter::paperSize(*printer, layout.landscape)
+                                          : ReportWriter::letterSize(layout.landscape));
     } else {
         m_writer->routeToPrinter(*printer, m_copies);
     }
@@ -369,7 +373,8 @@ void ReportRun::updatePercent()
 
 QString ReportRun::percentText() const
 {
-    return tr("%1% Completed").arg(Picture::cached(QStringLiteral("@n3")).format(qint64(m_percent)));
+    return tr("%1% Completed")
+        .arg(Picture::cached(QStringLiteral("@n3")).format(qint64(m_percent)));
 }
 
 QString ReportRun::progressTitle() const
@@ -496,7 +501,8 @@ void ReportRun::printPageList()
         showPrintError(tr("No printer is set up. Choose one with File, Print Setup."));
         return;
     }
-    const QString error = printPages(*m_pages, *m_env.printer, m_copies, m_collate, m_writer->layout().jobTitle);
+    const QString error =
+        printPages(*m_pages, *m_env.printer, m_copies, m_collate, m_writer->layout().jobTitle);
     if (!error.isEmpty())
         showPrintError(error);
 }

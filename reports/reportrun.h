@@ -127,7 +127,7 @@ private:
     bool m_collate = false;
     qint64 m_reportDate = 0;
 
-    QList<TableId> m_openedTables; // through the use counts, closed at the end
+    QList<TableId> m_openedTables;  // through the use counts, closed at the end
     std::unique_ptr<Table> m_table; // the run's own reader of the driving table
     Table::Cursor m_cursor;
     ViewLimits m_limits;

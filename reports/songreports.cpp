@@ -13,8 +13,8 @@ namespace
 {
 
 // Measures below are in inches, as the layouts were drawn; controls take
-// thousandths.
-int in(double inches)
+// thousandths of an inch (mils).
+int mils(double inches)
 {
     return int(std::lround(inches * 1000));
 }
@@ -70,14 +70,14 @@ struct Page {
     double bodyX, bodyY, bodyWidth, bodyHeight;
     double bandY, bandHeight; // the grey caption band, from the header's top
     double bandX = 0;
-    QList<double> captionRows;  // the caption rows' y, from the header's top
-    QList<double> separators;   // vertical lines across the grey band
+    QList<double> captionRows; // the caption rows' y, from the header's top
+    QList<double> separators;  // vertical lines across the grey band
     double detailHeight;
-    QList<double> lines;        // the detail lines' y
+    QList<double> lines; // the detail lines' y
     double footerX, footerY, footerWidth;
-    bool footerDate = true;     // the print date at the footer's left
-    double pageNumberX;         // from the footer's left
-    bool footerRule = false;    // a line across the footer's full width
+    bool footerDate = true;  // the print date at the footer's left
+    double pageNumberX;      // from the footer's left
+    bool footerRule = false; // a line across the footer's full width
 };
 
 double widthOf(double x, double next, double right)
@@ -92,23 +92,26 @@ ReportLayout build(const QString &name, const Page &page, const QList<Column> &c
     l.name = name;
     l.jobTitle = page.title.isEmpty() ? name : page.title;
     l.font = reportFont();
-    l.body = QRect(in(page.bodyX), in(page.bodyY), in(page.bodyWidth), in(page.bodyHeight));
+    l.body = QRect(mils(page.bodyX), mils(page.bodyY), mils(page.bodyWidth), mils(page.bodyHeight));
     int number = 1;
 
     l.header.name = QStringLiteral("header");
-    l.header.rect = QRect(in(page.headerX), in(page.headerY), in(page.headerWidth), in(page.headerHeight));
-    const QRect titleRect(0, in(0.021), in(page.headerWidth), in(0.2));
-    l.header.controls << layout::withFont(page.title.isEmpty()
-                                              ? layout::field(number++, titleRect, reportvalue::title(),
-                                                              QStringLiteral("@s80"), Justify::Center)
-                                              : layout::text(number++, titleRect, page.title, Justify::Center),
-                                          titleFont());
+    l.header.rect = QRect(mils(page.headerX), mils(page.headerY), mils(page.headerWidth),
+                          mils(page.headerHeight));
+    const QRect titleRect(0, mils(0.021), mils(page.headerWidth), mils(0.2));
+    l.header.controls << layout::withFont(
+        page.title.isEmpty() ? layout::field(number++, titleRect, reportvalue::title(),
+                                             QStringLiteral("@s80"), Justify::Center)
+                             : layout::text(number++, titleRect, page.title, Justify::Center),
+        titleFont());
     const double bandWidth = page.headerWidth - page.bandX;
     l.header.controls << layout::box(number++,
-                                     QRect(in(page.bandX), in(page.bandY), in(bandWidth) - in(0.01), in(page.bandHeight)),
+                                     QRect(mils(page.bandX), mils(page.bandY),
+                                           mils(bandWidth) - mils(0.01), mils(page.bandHeight)),
                                      kBlack, kGrey);
     for (double x : page.separators)
-        l.header.controls << layout::line(number++, QRect(in(x), in(page.bandY), 0, in(page.bandHeight)));
+        l.header.controls << layout::line(
+            number++, QRect(mils(x), mils(page.bandY), 0, mils(page.bandHeight)));
     for (int i = 0; i < captions.size(); ++i) {
         const Caption &c = captions.at(i);
         double next = 0;
@@ -116,14 +119,15 @@ ReportLayout build(const QString &name, const Page &page, const QList<Column> &c
             if (captions.at(j).row == c.row)
                 next = captions.at(j).x;
         const double width = c.width > 0 ? c.width : widthOf(c.x, next, page.headerWidth);
-        l.header.controls << layout::text(number++,
-                                          QRect(in(c.x), in(page.captionRows.at(c.row)), in(width), in(kLineHeight)),
-                                          c.text, c.justify);
+        l.header.controls << layout::text(
+            number++,
+            QRect(mils(c.x), mils(page.captionRows.at(c.row)), mils(width), mils(kLineHeight)),
+            c.text, c.justify);
     }
 
     ReportBand detail;
     detail.name = QStringLiteral("detail");
-    detail.rect = QRect(0, 0, in(page.bodyWidth), in(page.detailHeight));
+    detail.rect = QRect(0, 0, mils(page.bodyWidth), mils(page.detailHeight));
     number = 100;
     for (int i = 0; i < columns.size(); ++i) {
         const Column &c = columns.at(i);
@@ -135,26 +139,29 @@ ReportLayout build(const QString &name, const Page &page, const QList<Column> &c
                     next = columns.at(j).x;
             width = widthOf(c.x, next, page.bodyWidth);
         }
-        detail.controls << layout::field(number++,
-                                         QRect(in(c.x), in(page.lines.at(c.line)), in(width), in(kLineHeight)),
-                                         c.source, c.picture, c.justify);
+        detail.controls << layout::field(
+            number++, QRect(mils(c.x), mils(page.lines.at(c.line)), mils(width), mils(kLineHeight)),
+            c.source, c.picture, c.justify);
     }
     l.details << detail;
 
     number = 200;
     l.footer.name = QStringLiteral("footer");
-    l.footer.rect = QRect(in(page.footerX), in(page.footerY), in(page.footerWidth), in(0.25));
+    l.footer.rect =
+        QRect(mils(page.footerX), mils(page.footerY), mils(page.footerWidth), mils(0.25));
     double textY = 0.021;
     if (page.footerRule) {
-        l.footer.controls << layout::line(number++, QRect(0, 0, in(page.footerWidth), 0));
+        l.footer.controls << layout::line(number++, QRect(0, 0, mils(page.footerWidth), 0));
         textY = 0.042;
     }
     if (page.footerDate)
-        l.footer.controls << layout::field(number++, QRect(in(0.021), in(textY), in(2.5), in(kLineHeight)),
-                                           reportvalue::date(), QStringLiteral("@d4"));
+        l.footer.controls << layout::field(
+            number++, QRect(mils(0.021), mils(textY), mils(2.5), mils(kLineHeight)),
+            reportvalue::date(), QStringLiteral("@d4"));
     l.footer.controls << layout::withFont(
-        layout::pageNumber(number++, QRect(in(page.pageNumberX), in(textY), in(page.footerWidth - page.pageNumberX),
-                                           in(kLineHeight)),
+        layout::pageNumber(number++,
+                           QRect(mils(page.pageNumberX), mils(textY),
+                                 mils(page.footerWidth - page.pageNumberX), mils(kLineHeight)),
                            QStringLiteral("@pPage <<<#p")),
         pageNumberFont());
     return l;
@@ -189,100 +196,104 @@ QList<Column> secondLine(double fileX = 3.208, double dateX = 4.781)
 
 QList<Caption> secondCaptions(double fileX = 3.219, double dateX = 4.792)
 {
-    return {{fileX, tr("File Number"), 1}, {dateX, tr("Release Date"), 1}, {5.969, tr("Track"), 1},
+    return {{fileX, tr("File Number"), 1},
+            {dateX, tr("Release Date"), 1},
+            {5.969, tr("Track"), 1},
             {6.531, tr("Chart"), 1}};
 }
 
 ReportLayout printByArtist(const ReportContext &)
 {
-    const QList<Column> columns = QList<Column>{{0.031, mus::Artist, QStringLiteral("@s40"), 0, 1.604},
-                                                {1.646, mus::Title, QStringLiteral("@s40"), 0, 1.531},
-                                                {3.208, mus::Album, QStringLiteral("@s40"), 0, 1.552},
-                                                {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
-                                                {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}}
-                                  + secondLine();
+    const QList<Column> columns =
+        QList<Column>{{0.031, mus::Artist, QStringLiteral("@s40"), 0, 1.604},
+                      {1.646, mus::Title, QStringLiteral("@s40"), 0, 1.531},
+                      {3.208, mus::Album, QStringLiteral("@s40"), 0, 1.552},
+                      {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
+                      {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}} +
+        secondLine();
     const QList<Caption> captions = QList<Caption>{{0.042, tr("Artist")},
                                                    {1.656, tr("Title")},
                                                    {3.219, tr("Album")},
                                                    {4.792, tr("Media")},
-                                                   {5.969, tr("Category")}}
-                                    + secondCaptions();
-    return build(QStringLiteral("PrintMUS:SongsByArtist"), standardPage(tr("Songs by Artist"), 1.708, 9.0), columns,
-                 captions);
+                                                   {5.969, tr("Category")}} +
+                                    secondCaptions();
+    return build(QStringLiteral("PrintMUS:SongsByArtist"),
+                 standardPage(tr("Songs by Artist"), 1.708, 9.0), columns, captions);
 }
 
 ReportLayout printByTitle(const ReportContext &)
 {
-    const QList<Column> columns = QList<Column>{{0.031, mus::Title, QStringLiteral("@s40"), 0, 1.604},
-                                                {1.646, mus::Artist, QStringLiteral("@s40"), 0, 1.531},
-                                                {3.208, mus::Album, QStringLiteral("@s40"), 0, 1.552},
-                                                {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
-                                                {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}}
-                                  + secondLine();
+    const QList<Column> columns =
+        QList<Column>{{0.031, mus::Title, QStringLiteral("@s40"), 0, 1.604},
+                      {1.646, mus::Artist, QStringLiteral("@s40"), 0, 1.531},
+                      {3.208, mus::Album, QStringLiteral("@s40"), 0, 1.552},
+                      {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
+                      {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}} +
+        secondLine();
     const QList<Caption> captions = QList<Caption>{{0.042, tr("Title")},
                                                    {1.656, tr("Artist")},
                                                    {3.219, tr("Album")},
                                                    {4.792, tr("Media")},
-                                                   {5.969, tr("Category")}}
-                                    + secondCaptions();
-    return build(QStringLiteral("PrintMUS:SongsByTitle"), standardPage(tr("Songs by Title"), 1.760, 10.385), columns,
-                 captions);
+                                                   {5.969, tr("Category")}} +
+                                    secondCaptions();
+    return build(QStringLiteral("PrintMUS:SongsByTitle"),
+                 standardPage(tr("Songs by Title"), 1.760, 10.385), columns, captions);
 }
 
 ReportLayout printByAlbum(const ReportContext &)
 {
-    const QList<Column> columns = QList<Column>{{0.031, mus::Album, QStringLiteral("@s40"), 0, 1.604},
-                                                {1.646, mus::Artist, QStringLiteral("@s40"), 0, 1.531},
-                                                {3.208, mus::Title, QStringLiteral("@s40"), 0, 1.552},
-                                                {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
-                                                {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}}
-                                  + secondLine();
+    const QList<Column> columns =
+        QList<Column>{{0.031, mus::Album, QStringLiteral("@s40"), 0, 1.604},
+                      {1.646, mus::Artist, QStringLiteral("@s40"), 0, 1.531},
+                      {3.208, mus::Title, QStringLiteral("@s40"), 0, 1.552},
+                      {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
+                      {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}} +
+        secondLine();
     const QList<Caption> captions = QList<Caption>{{0.042, tr("Album")},
                                                    {1.656, tr("Artist")},
                                                    {3.219, tr("Title")},
                                                    {4.792, tr("Media")},
-                                                   {5.969, tr("Category")}}
-                                    + secondCaptions();
-    return build(QStringLiteral("PrintMUS:SongsByAlbum"), standardPage(tr("Songs by Album"), 1.708, 10.385), columns,
-                 captions);
+                                                   {5.969, tr("Category")}} +
+                                    secondCaptions();
+    return build(QStringLiteral("PrintMUS:SongsByAlbum"),
+                 standardPage(tr("Songs by Album"), 1.708, 10.385), columns, captions);
 }
 
 ReportLayout printByMedia(const ReportContext &)
 {
-    const QList<Column> columns = QList<Column>{{0.052, mus::Media, QStringLiteral("@s20")},
-                                                {1.417, mus::Title, QStringLiteral("@s40")},
-                                                {2.979, mus::Album, QStringLiteral("@s40")},
-                                                {4.552, mus::Artist, QStringLiteral("@s40")},
-                                                {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}}
-                                  + secondLine(2.979, 4.552);
+    const QList<Column> columns =
+        QList<Column>{{0.052, mus::Media, QStringLiteral("@s20")},
+                      {1.417, mus::Title, QStringLiteral("@s40")},
+                      {2.979, mus::Album, QStringLiteral("@s40")},
+                      {4.552, mus::Artist, QStringLiteral("@s40")},
+                      {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}} +
+        secondLine(2.979, 4.552);
     const QList<Caption> captions = QList<Caption>{{0.063, tr("Media")},
                                                    {1.427, tr("Title")},
                                                    {2.990, tr("Album")},
                                                    {4.563, tr("Artist")},
-                                                   {5.969, tr("Category")}}
-                                    + secondCaptions(2.990, 4.563);
-    return build(QStringLiteral("PrintMUS:SongsByMedia"), standardPage(tr("Songs by Media"), 1.708, 10.385), columns,
-                 captions);
+                                                   {5.969, tr("Category")}} +
+                                    secondCaptions(2.990, 4.563);
+    return build(QStringLiteral("PrintMUS:SongsByMedia"),
+                 standardPage(tr("Songs by Media"), 1.708, 10.385), columns, captions);
 }
 
 ReportLayout printByBpm(const ReportContext &)
 {
-    const QList<Column> columns = QList<Column>{{0.031, mus::BeatsPerMinute, QStringLiteral("@n_3b")},
-                                                {0.323, mus::Artist, QStringLiteral("@s40"), 0, 1.344},
-                                                {1.677, mus::Title, QStringLiteral("@s40")},
-                                                {3.208, mus::Album, QStringLiteral("@s40"), 0, 1.552},
-                                                {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
-                                                {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}}
-                                  + secondLine();
-    const QList<Caption> captions = QList<Caption>{{0.042, tr("BPM")},
-                                                   {0.333, tr("Artist")},
-                                                   {1.656, tr("Title")},
-                                                   {3.219, tr("Album")},
-                                                   {4.792, tr("Media")},
-                                                   {5.969, tr("Category")}}
-                                    + secondCaptions();
-    return build(QStringLiteral("PrintMUS:SongsByBPM"), standardPage(tr("Songs by Beats Per Minute"), 1.708, 9.0),
-                 columns, captions);
+    const QList<Column> columns =
+        QList<Column>{{0.031, mus::BeatsPerMinute, QStringLiteral("@n_3b")},
+                      {0.323, mus::Artist, QStringLiteral("@s40"), 0, 1.344},
+                      {1.677, mus::Title, QStringLiteral("@s40")},
+                      {3.208, mus::Album, QStringLiteral("@s40"), 0, 1.552},
+                      {4.781, mus::Media, QStringLiteral("@s20"), 0, 1.188},
+                      {5.979, cat::Category, QStringLiteral("@s30"), 0, 0.979}} +
+        secondLine();
+    const QList<Caption> captions =
+        QList<Caption>{{0.042, tr("BPM")},   {0.333, tr("Artist")}, {1.656, tr("Title")},
+                       {3.219, tr("Album")}, {4.792, tr("Media")},  {5.969, tr("Category")}} +
+        secondCaptions();
+    return build(QStringLiteral("PrintMUS:SongsByBPM"),
+                 standardPage(tr("Songs by Beats Per Minute"), 1.708, 9.0), columns, captions);
 }
 
 ReportLayout printByUdk(const ReportContext &context)
@@ -307,8 +318,8 @@ ReportLayout printByUdk(const ReportContext &context)
                                      {4.406, tr("Release Date"), 1},
                                      {5.969, tr("Track"), 1},
                                      {6.531, tr("Chart"), 1}};
-    return build(QStringLiteral("PrintMUS:SongsByUDK"), standardPage(tr("Songs by User Defined Key"), 1.708, 10.385),
-                 columns, captions);
+    return build(QStringLiteral("PrintMUS:SongsByUDK"),
+                 standardPage(tr("Songs by User Defined Key"), 1.708, 10.385), columns, captions);
 }
 
 // --- By Chart and By Category: a narrower page at x = 1.0
@@ -339,9 +350,9 @@ ReportLayout printByChart(const ReportContext &)
                                    {0.573, mus::FileNumber, QStringLiteral("@s20"), 1},
                                    {2.469, mus::ReleaseDate, QStringLiteral("@d2"), 1},
                                    {4.417, mus::Media, QStringLiteral("@s20"), 1}};
-    const QList<Caption> captions = {{0.073, tr("Chart #")},          {0.583, tr("Artist")},
-                                     {2.479, tr("Title")},            {4.427, tr("Album")},
-                                     {0.583, tr("File Number"), 1},   {2.479, tr("Release Date"), 1},
+    const QList<Caption> captions = {{0.073, tr("Chart #")},        {0.583, tr("Artist")},
+                                     {2.479, tr("Title")},          {4.427, tr("Album")},
+                                     {0.583, tr("File Number"), 1}, {2.479, tr("Release Date"), 1},
                                      {4.427, tr("Media"), 1}};
     return build(QStringLiteral("PrintMUS:SongsByChart"), page, columns, captions);
 }
@@ -394,7 +405,8 @@ QList<Column> briefTail(double fileX, double trackX, double udkX)
             {6.896, mus::Time, QStringLiteral("@t4b"), 0, 7.49 - 6.896, Justify::Right}};
 }
 
-QList<Caption> briefTailCaptions(const ReportContext &context, double fileX, double trackX, double udkX)
+QList<Caption> briefTailCaptions(const ReportContext &context, double fileX, double trackX,
+                                 double udkX)
 {
     // "Trk" stands over the right-aligned track numbers: its width is theirs.
     return {{fileX, tr("File Number")},
@@ -407,38 +419,42 @@ ReportLayout briefByArtist(const ReportContext &context)
 {
     const QList<Column> columns = QList<Column>{{0.042, mus::Artist, QStringLiteral("@s40")},
                                                 {1.938, mus::Title, QStringLiteral("@s40")},
-                                                {4.094, mus::Album, QStringLiteral("@s40")}}
-                                  + briefTail(5.552, 6.219, 6.510);
+                                                {4.094, mus::Album, QStringLiteral("@s40")}} +
+                                  briefTail(5.552, 6.219, 6.510);
     const QList<Caption> captions =
-        QList<Caption>{{0.042, tr("Artist")}, {1.938, tr("Title")}, {4.094, tr("Album")}}
-        + briefTailCaptions(context, 5.552, 6.219, 6.510);
-    return build(QStringLiteral("BriefMUS:SongsByArtist"), briefPage(tr("Songs by Artist")), columns, captions);
+        QList<Caption>{{0.042, tr("Artist")}, {1.938, tr("Title")}, {4.094, tr("Album")}} +
+        briefTailCaptions(context, 5.552, 6.219, 6.510);
+    return build(QStringLiteral("BriefMUS:SongsByArtist"), briefPage(tr("Songs by Artist")),
+                 columns, captions);
 }
 
 ReportLayout briefByTitle(const ReportContext &context)
 {
     const QList<Column> columns = QList<Column>{{0.042, mus::Title, QStringLiteral("@s40")},
                                                 {2.198, mus::Artist, QStringLiteral("@s40")},
-                                                {4.094, mus::Album, QStringLiteral("@s40")}}
-                                  + briefTail(5.552, 6.219, 6.510);
+                                                {4.094, mus::Album, QStringLiteral("@s40")}} +
+                                  briefTail(5.552, 6.219, 6.510);
     const QList<Caption> captions =
-        QList<Caption>{{0.042, tr("Title")}, {2.198, tr("Artist")}, {4.094, tr("Album")}}
-        + briefTailCaptions(context, 5.552, 6.219, 6.510);
-    return build(QStringLiteral("BriefMUS:SongsByTitle"), briefPage(tr("Songs by Title")), columns, captions);
+        QList<Caption>{{0.042, tr("Title")}, {2.198, tr("Artist")}, {4.094, tr("Album")}} +
+        briefTailCaptions(context, 5.552, 6.219, 6.510);
+    return build(QStringLiteral("BriefMUS:SongsByTitle"), briefPage(tr("Songs by Title")), columns,
+                 captions);
 }
 
 ReportLayout briefByBpm(const ReportContext &context)
 {
-    const QList<Column> columns = QList<Column>{{0.042, mus::BeatsPerMinute, QStringLiteral("@n_3b")},
-                                                {0.354, mus::Artist, QStringLiteral("@s40")},
-                                                {2.115, mus::Title, QStringLiteral("@s40")},
-                                                {4.250, mus::Album, QStringLiteral("@s40")}}
-                                  + briefTail(5.708, 6.354, 6.615);
+    const QList<Column> columns =
+        QList<Column>{{0.042, mus::BeatsPerMinute, QStringLiteral("@n_3b")},
+                      {0.354, mus::Artist, QStringLiteral("@s40")},
+                      {2.115, mus::Title, QStringLiteral("@s40")},
+                      {4.250, mus::Album, QStringLiteral("@s40")}} +
+        briefTail(5.708, 6.354, 6.615);
     const QList<Caption> captions =
-        QList<Caption>{{0.042, tr("BPM")}, {0.354, tr("Artist")}, {2.115, tr("Title")}, {4.250, tr("Album")}}
-        + briefTailCaptions(context, 5.708, 6.354, 6.615);
-    return build(QStringLiteral("BriefMUS:SongsByBPM"), briefPage(tr("Songs by Beats Per Minute")), columns,
-                 captions);
+        QList<Caption>{
+            {0.042, tr("BPM")}, {0.354, tr("Artist")}, {2.115, tr("Title")}, {4.250, tr("Album")}} +
+        briefTailCaptions(context, 5.708, 6.354, 6.615);
+    return build(QStringLiteral("BriefMUS:SongsByBPM"), briefPage(tr("Songs by Beats Per Minute")),
+                 columns, captions);
 }
 
 // Brief By Album and By Media: a 7-inch page with the footer at 9 inches.
@@ -469,7 +485,8 @@ ReportLayout briefByAlbum(const ReportContext &)
                                      {3.448, tr("Title")},
                                      {4.917, tr("Media")},
                                      {6.229, tr("File Number")}};
-    return build(QStringLiteral("BriefMUS:SongsByAlbum"), briefListPage(tr("Songs by Album")), columns, captions);
+    return build(QStringLiteral("BriefMUS:SongsByAlbum"), briefListPage(tr("Songs by Album")),
+                 columns, captions);
 }
 
 ReportLayout briefByMedia(const ReportContext &)
@@ -484,7 +501,8 @@ ReportLayout briefByMedia(const ReportContext &)
                                      {3.083, tr("Title")},
                                      {4.917, tr("Album")},
                                      {6.250, tr("File Number")}};
-    return build(QStringLiteral("BriefMUS:SongsByMedia"), briefListPage(tr("Songs by Media")), columns, captions);
+    return build(QStringLiteral("BriefMUS:SongsByMedia"), briefListPage(tr("Songs by Media")),
+                 columns, captions);
 }
 
 ReportLayout briefByChart(const ReportContext &)
@@ -586,8 +604,8 @@ struct Member {
 
 std::shared_ptr<const ReportDefinition> definitionOf(const Member &m)
 {
-    auto make = [&m](const QString &name, bool font, const std::function<ReportLayout(const ReportContext &)> &layout,
-                     bool join) {
+    auto make = [&m](const QString &name, bool font,
+                     const std::function<ReportLayout(const ReportContext &)> &layout, bool join) {
         auto d = std::make_shared<ReportDefinition>();
         d->name = name;
         d->table = TableId::Songs;
@@ -618,13 +636,13 @@ std::shared_ptr<const ReportDefinition> definitionOf(const Member &m)
 
 bool isMarkedSkipped(const Record &song)
 {
-    return song.text(mus::Artist).contains(QStringLiteral("(*)"))
-           || song.text(mus::Title).contains(QStringLiteral("(Skips)"));
+    return song.text(mus::Artist).contains(QStringLiteral("(*)")) ||
+           song.text(mus::Title).contains(QStringLiteral("(Skips)"));
 }
 
 QList<SongReport> songReports()
 {
-    return {SongReport::ByArtist, SongReport::ByTitle,    SongReport::ByAlbum, SongReport::ByMedia,
+    return {SongReport::ByArtist,   SongReport::ByTitle, SongReport::ByAlbum, SongReport::ByMedia,
             SongReport::ByCategory, SongReport::ByChart, SongReport::ByBpm,   SongReport::ByUdk};
 }
 
@@ -632,40 +650,50 @@ std::shared_ptr<const ReportDefinition> songReportDefinition(SongReport report)
 {
     switch (report) {
     case SongReport::ByArtist:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByArtist"), QStringLiteral("BriefMUS:SongsByArtist"),
-                             mus::SongsByArtist, noun(QT_TRANSLATE_NOOP("SongReports", "artists")), mus::Artist, true,
+        return definitionOf({QStringLiteral("PrintMUS:SongsByArtist"),
+                             QStringLiteral("BriefMUS:SongsByArtist"), mus::SongsByArtist,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "artists")), mus::Artist, true,
                              false, true, true, true, false, printByArtist, briefByArtist});
     case SongReport::ByTitle:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByTitle"), QStringLiteral("BriefMUS:SongsByTitle"),
-                             mus::SongsByTitle, noun(QT_TRANSLATE_NOOP("SongReports", "titles")), mus::Title, true,
+        return definitionOf({QStringLiteral("PrintMUS:SongsByTitle"),
+                             QStringLiteral("BriefMUS:SongsByTitle"), mus::SongsByTitle,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "titles")), mus::Title, true,
                              false, true, true, true, false, printByTitle, briefByTitle});
     case SongReport::ByAlbum:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByAlbum"), QStringLiteral("BriefMUS:SongsByAlbum"),
-                             mus::SongsByAlbum, noun(QT_TRANSLATE_NOOP("SongReports", "albums")), mus::Album, false,
+        return definitionOf({QStringLiteral("PrintMUS:SongsByAlbum"),
+                             QStringLiteral("BriefMUS:SongsByAlbum"), mus::SongsByAlbum,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "albums")), mus::Album, false,
                              false, true, false, true, false, printByAlbum, briefByAlbum});
     case SongReport::ByMedia:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByMedia"), QStringLiteral("BriefMUS:SongsByMedia"),
-                             mus::SongsByMedia, noun(QT_TRANSLATE_NOOP("SongReports", "media")), mus::Media, false,
+        return definitionOf({QStringLiteral("PrintMUS:SongsByMedia"),
+                             QStringLiteral("BriefMUS:SongsByMedia"), mus::SongsByMedia,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "media")), mus::Media, false,
                              false, true, true, true, false, printByMedia, briefByMedia});
     case SongReport::ByCategory:
         return definitionOf({QStringLiteral("PrintByCategory"), QStringLiteral("BriefByCategory"),
-                             mus::SongsByCategory, noun(QT_TRANSLATE_NOOP("SongReports", "artists")), mus::Artist,
-                             false, false, true, true, false, true, printByCategory, briefByCategory});
+                             mus::SongsByCategory,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "artists")), mus::Artist, false,
+                             false, true, true, false, true, printByCategory, briefByCategory});
     case SongReport::ByChart:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByChart"), QStringLiteral("BriefMUS:SongsByChart"),
-                             mus::SongsByChartNumber, noun(QT_TRANSLATE_NOOP("SongReports", "chart numbers")),
-                             mus::ChartNumber, false, false, false, false, false, false, printByChart,
-                             briefByChart});
+        return definitionOf({QStringLiteral("PrintMUS:SongsByChart"),
+                             QStringLiteral("BriefMUS:SongsByChart"), mus::SongsByChartNumber,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "chart numbers")),
+                             mus::ChartNumber, false, false, false, false, false, false,
+                             printByChart, briefByChart});
     case SongReport::ByBpm:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByBPM"), QStringLiteral("BriefMUS:SongsByBPM"),
-                             mus::KeyBeatsPerMinute, noun(QT_TRANSLATE_NOOP("SongReports", "BPMs")),
-                             mus::BeatsPerMinute, true, true, true, true, true, false, printByBpm, briefByBpm});
+        return definitionOf({QStringLiteral("PrintMUS:SongsByBPM"),
+                             QStringLiteral("BriefMUS:SongsByBPM"), mus::KeyBeatsPerMinute,
+                             noun(QT_TRANSLATE_NOOP("SongReports", "BPMs")), mus::BeatsPerMinute,
+                             true, true, true, true, true, false, printByBpm, briefByBpm});
     case SongReport::ByUdk:
-        return definitionOf({QStringLiteral("PrintMUS:SongsByUDK"), QStringLiteral("BriefMUS:SongsByUDK"),
-                             mus::SongsByUserDefinedKey,
-                             [](const ReportContext &context) -> QString { return context.udkCaption.trimmed().toLower() + QStringLiteral("s"); },
-                             mus::UserDefinedKeyField, false, false, true, false, true, false, printByUdk,
-                             briefByUdk});
+        return definitionOf({QStringLiteral("PrintMUS:SongsByUDK"),
+                             QStringLiteral("BriefMUS:SongsByUDK"), mus::SongsByUserDefinedKey,
+                             [](const ReportContext &context) -> QString {
+                                 return context.udkCaption.trimmed().toLower() +
+                                        QStringLiteral("s");
+                             },
+                             mus::UserDefinedKeyField, false, false, true, false, true, false,
+                             printByUdk, briefByUdk});
     }
     return {};
 }

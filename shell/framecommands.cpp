@@ -34,11 +34,15 @@ void connectFrameCommands(Program &program, MainFrame &frame)
     // Reports ▸ Songs: each starts the Standard member as a child window.
     ReportLauncher *reports = ReportLauncher::of(program, frame);
     const std::pair<const char16_t *, SongReport> songReports[] = {
-        {u"actionReportSongsByArtist", SongReport::ByArtist}, {u"actionReportSongsByTitle", SongReport::ByTitle},
-        {u"actionReportSongsByAlbum", SongReport::ByAlbum},   {u"actionReportSongsByMedia", SongReport::ByMedia},
-        {u"actionReportSongsByCategory", SongReport::ByCategory}, {u"actionReportSongsByBPM", SongReport::ByBpm}};
+        {u"actionReportSongsByArtist", SongReport::ByArtist},
+        {u"actionReportSongsByTitle", SongReport::ByTitle},
+        {u"actionReportSongsByAlbum", SongReport::ByAlbum},
+        {u"actionReportSongsByMedia", SongReport::ByMedia},
+        {u"actionReportSongsByCategory", SongReport::ByCategory},
+        {u"actionReportSongsByBPM", SongReport::ByBpm}};
     for (const auto &[name, report] : songReports)
-        frame.setCommandHandler(QString::fromUtf16(name), [reports, report] { reports->startSongReport(report); });
+        frame.setCommandHandler(QString::fromUtf16(name),
+                                [reports, report] { reports->startSongReport(report); });
 }
 
 } // namespace cx

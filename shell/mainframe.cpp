@@ -71,7 +71,8 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent)
     setCommandHandler(QStringLiteral("actionPrintSetup"), [this] {
         QPrintDialog dialog(printer(), this);
         dialog.setWindowTitle(tr("Print Setup"));
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile
+                          | QAbstractPrintDialog::PrintCollateCopies
                           | QAbstractPrintDialog::PrintShowPageSize);
         if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
             if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))

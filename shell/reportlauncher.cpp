@@ -34,7 +34,9 @@ ReportLauncher::ReportLauncher(Program &program, MainFrame &frame)
         name = category.text(cat::Category);
         return true;
     };
-    m_env.chooseFont = [this](const ReportFont &start) { return CustomFontDialog::choose(start, &m_frame); };
+    m_env.chooseFont = [this](const ReportFont &start) {
+        return CustomFontDialog::choose(start, &m_frame);
+    };
     m_env.preview = [this](PageQueue &pages, const QString &title, std::function<void(int)> done) {
         auto *preview = new ReportPreview(pages, m_program.prompter());
         if (!title.isEmpty())
@@ -58,7 +60,8 @@ ReportLauncher::ReportLauncher(Program &program, MainFrame &frame)
 
 ReportLauncher *ReportLauncher::of(Program &program, MainFrame &frame)
 {
-    if (auto *launcher = frame.findChild<ReportLauncher *>(QStringLiteral("reportLauncher"), Qt::FindDirectChildrenOnly))
+    if (auto *launcher = frame.findChild<ReportLauncher *>(QStringLiteral("reportLauncher"),
+                                                           Qt::FindDirectChildrenOnly))
         return launcher;
     return new ReportLauncher(program, frame);
 }
@@ -74,8 +77,8 @@ void ReportLauncher::start(std::shared_ptr<const ReportDefinition> definition)
     QMdiSubWindow *sub = m_frame.addChildWindow(progress);
     // Cancel and Esc end a run, so the window has no close button; the
     // frame's end closes it without asking.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                        | Qt::WindowMinimizeButtonHint);
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowMinimizeButtonHint);
     progress->begin();
     sub->adjustSize();
     sub->show();

@@ -37,7 +37,9 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
     // "&Print" starts the report of the order shown; the tabs are in the
     // order of the song reports.
     ReportLauncher *reports = ReportLauncher::of(program, frame);
-    browse->setReportStarter([reports](int tab) { reports->startSongReport(songReports().value(tab, SongReport::ByArtist)); });
+    browse->setReportStarter([reports](int tab) {
+        reports->startSongReport(songReports().value(tab, SongReport::ByArtist));
+    });
     if (!browse->open()) {
         delete browse;
         return nullptr;

@@ -12,8 +12,8 @@
 
 #include "platform/report/fontmap.h"
 #include "platform/report/pageimage.h"
-#include "platform/report/pagequeue.h"
 #include "platform/report/pagepainter.h"
+#include "platform/report/pagequeue.h"
 #include "platform/report/printpages.h"
 #include "reports/pageview.h"
 #include "reports/reportenvironment.h"
@@ -273,22 +273,27 @@ int main(int argc, char **argv)
     }
     const double floorSeconds = t.nsecsElapsed() / 1e9;
 
-    std::printf("\nStandard Songs by Artist, %lld songs: %lld pages, %lld text lines, %d ticks of 25 records\n",
+    std::printf("\nStandard Songs by Artist, %lld songs: %lld pages, %lld text lines, %d ticks of "
+                "25 records\n",
                 count, pages, lines, ticks);
     std::printf("report into its page list          %8.2f s\n", runSeconds);
     std::printf("page list to PDF                   %8.2f s\n", pdfSeconds);
     std::printf("report to PDF, in all              %8.2f s\n", runSeconds + pdfSeconds);
     std::printf("floor: same lines painted to PDF   %8.2f s\n", floorSeconds);
-    std::printf("ratio report / floor               %8.2f   (goal: within 2)\n", (runSeconds + pdfSeconds) / floorSeconds);
+    std::printf("ratio report / floor               %8.2f   (goal: within 2)\n",
+                (runSeconds + pdfSeconds) / floorSeconds);
     std::printf("resident memory before the run     %8.1f MB\n", rssBefore);
-    std::printf("resident memory at the run's end   %8.1f MB (every page made, the list on disk)\n", rssAtEnd);
-    std::printf("resident memory after the run      %8.1f MB (+%.1f MB; goal: within 50)\n", rssAfter,
-                rssAfter - rssBefore);
-    std::printf("heap in use before / after         %8.1f / %.1f MB, of which the engine's page cache and\n"
-                "                                   statements %.1f / %.1f MB\n",
-                heapBefore, heapAfter, engineBefore, engineAfter);
-    std::printf("preview, page shown (200 pages)    median %.1f ms, slowest %.1f ms (goal: under 50)\n",
-                turns.at(turns.size() / 2), turns.last());
+    std::printf("resident memory at the run's end   %8.1f MB (every page made, the list on disk)\n",
+                rssAtEnd);
+    std::printf("resident memory after the run      %8.1f MB (+%.1f MB; goal: within 50)\n",
+                rssAfter, rssAfter - rssBefore);
+    std::printf(
+        "heap in use before / after         %8.1f / %.1f MB, of which the engine's page cache and\n"
+        "                                   statements %.1f / %.1f MB\n",
+        heapBefore, heapAfter, engineBefore, engineAfter);
+    std::printf(
+        "preview, page shown (200 pages)    median %.1f ms, slowest %.1f ms (goal: under 50)\n",
+        turns.at(turns.size() / 2), turns.last());
     qint64 onDisk = 0;
     for (const QString &f : std::as_const(files))
         onDisk += QFileInfo(f).size();

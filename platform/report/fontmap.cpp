@@ -63,7 +63,8 @@ bool isInstalled(const QString &face)
 QString fallbackFace()
 {
     static const QString face = [] {
-        for (const QString &candidate : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")})
+        for (const QString &candidate :
+             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")})
             if (QFontDatabase::hasFamily(candidate))
                 return candidate;
         return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

@@ -50,7 +50,10 @@ public:
     }
 
 private:
-    template <typename T> void put(T v) { m_out.append(reinterpret_cast<const char *>(&v), sizeof v); }
+    template <typename T> void put(T v)
+    {
+        m_out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
     QByteArray &m_out;
 };
 
@@ -234,8 +237,8 @@ bool PageImage::fromBytes(const QByteArray &bytes)
     const qint32 height = r.i32();
     const quint32 fonts = r.u32();
     // Each font takes at least 19 bytes: a count beyond what is left is damage.
-    if (!r.ok() || width < 0 || height < 0 || !sensible(width) || !sensible(height) || fonts > kMaxFonts
-        || fonts > quint64(r.left()) / 19)
+    if (!r.ok() || width < 0 || height < 0 || !sensible(width) || !sensible(height) ||
+        fonts > kMaxFonts || fonts > quint64(r.left()) / 19)
         return false;
     QList<ReportFont> readFonts;
     for (quint32 i = 0; i < fonts && r.ok(); ++i) {
@@ -313,8 +316,8 @@ bool PageImage::save(const QString &path, QString *error) const
 {
     QFile file(path);
     const QByteArray bytes = toBytes();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = tr("The page %1 could not be written: %2").arg(path, file.errorString());
         file.close();

@@ -18,9 +18,9 @@ namespace
 
 QString fontKey(const ReportFont &f)
 {
-    return f.face + QLatin1Char('|') + QString::number(f.points) + QLatin1Char('|')
-           + QString::number(f.weight) + QLatin1Char('|')
-           + QString::number((f.italic ? 1 : 0) | (f.underline ? 2 : 0) | (f.strikeOut ? 4 : 0));
+    return f.face + QLatin1Char('|') + QString::number(f.points) + QLatin1Char('|') +
+           QString::number(f.weight) + QLatin1Char('|') +
+           QString::number((f.italic ? 1 : 0) | (f.underline ? 2 : 0) | (f.strikeOut ? 4 : 0));
 }
 
 QPen linePen(QRgb color, int width)
@@ -108,7 +108,8 @@ void PagePainter::paint(QPainter &painter, const PageImage &page, int pageCount)
         case PageOperation::Line:
             painter.setPen(linePen(op.color, op.width));
             penSet = false;
-            painter.drawLine(op.rect.topLeft(), op.rect.topLeft() + QPoint(op.rect.width(), op.rect.height()));
+            painter.drawLine(op.rect.topLeft(),
+                             op.rect.topLeft() + QPoint(op.rect.width(), op.rect.height()));
             break;
         case PageOperation::Box:
             painter.setPen(linePen(op.color, op.width));
@@ -129,15 +130,17 @@ void PagePainter::paint(QPainter &painter, const PageImage &page, int pageCount)
     painter.restore();
 }
 
-bool PagePainter::saveAsSvg(const PageImage &page, const QString &path, int pageCount, QString *error)
+bool PagePainter::saveAsSvg(const PageImage &page, const QString &path, int pageCount,
+                            QString *error)
 {
     // Written beside the target and renamed over it, so a failed save leaves
     // whatever file was there.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QCoreApplication::translate("PagePainter", "The file %1 could not be written: %2")
-                         .arg(path, file.errorString());
+            *error =
+                QCoreApplication::translate("PagePainter", "The file %1 could not be written: %2")
+                    .arg(path, file.errorString());
         return false;
     }
     {
@@ -153,8 +156,9 @@ bool PagePainter::saveAsSvg(const PageImage &page, const QString &path, int page
     }
     if (!file.commit()) {
         if (error)
-            *error = QCoreApplication::translate("PagePainter", "The file %1 could not be written: %2")
-                         .arg(path, file.errorString());
+            *error =
+                QCoreApplication::translate("PagePainter", "The file %1 could not be written: %2")
+                    .arg(path, file.errorString());
         return false;
     }
     return true;

@@ -16,9 +16,11 @@ QString PageQueue::nextFileName()
 {
     if (!m_dir) {
         const QString parent = m_parent.isEmpty() ? QDir::tempPath() : m_parent;
-        m_dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("cantorix-pages-XXXXXX")));
+        m_dir = std::make_unique<QTemporaryDir>(
+            QDir(parent).filePath(QStringLiteral("cantorix-pages-XXXXXX")));
         if (!m_dir->isValid()) {
-            m_error = QCoreApplication::translate("PageQueue", "No folder for the report's pages could be made in %1: %2")
+            m_error = QCoreApplication::translate(
+                          "PageQueue", "No folder for the report's pages could be made in %1: %2")
                           .arg(QDir::toNativeSeparators(parent), m_dir->errorString());
             m_dir.reset();
             return {};

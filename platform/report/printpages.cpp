@@ -1,8 +1,8 @@
 #include "platform/report/printpages.h"
 
 #include "platform/report/pageimage.h"
-#include "platform/report/pagequeue.h"
 #include "platform/report/pagepainter.h"
+#include "platform/report/pagequeue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +36,8 @@ bool queueTakesJobs(const QString &name)
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
     if (!dest)
         return true; // not a queue of this print system: nothing more to know
-    const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char *accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const bool takes = !accepting || std::strcmp(accepting, "false") != 0;
     cupsFreeDests(1, dest);
     return takes;
@@ -89,7 +90,8 @@ QString printerProblem(const QPrinter &printer)
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString file = printer.outputFileName();
         if (file.isEmpty())
-            return tr("No printer is set up. Choose a printer, or printing to a file, with File, Print Setup.");
+            return tr("No printer is set up. Choose a printer, or printing to a file, with File, "
+                      "Print Setup.");
         const QFileInfo info(file);
         const QFileInfo folder(info.absolutePath());
         if (!folder.isDir() || !folder.isWritable() || (info.exists() && !info.isWritable()))
@@ -102,13 +104,15 @@ QString printerProblem(const QPrinter &printer)
     if (!printer.isValid())
         return tr("The printer %1 cannot print now.").arg(name);
     if (!queueTakesJobs(name))
-        return tr("The printer %1 does not take jobs now. Let it take jobs again, or choose another printer with "
+        return tr("The printer %1 does not take jobs now. Let it take jobs again, or choose "
+                  "another printer with "
                   "File, Print Setup.")
             .arg(name);
     return {};
 }
 
-QString printPages(const PageQueue &pages, QPrinter &printer, int copies, bool collate, const QString &jobTitle)
+QString printPages(const PageQueue &pages, QPrinter &printer, int copies, bool collate,
+                   const QString &jobTitle)
 {
     if (pages.isEmpty())
         return {};
@@ -185,7 +189,8 @@ QString savePagesAsPdf(const PageQueue &pages, const QString &path, const QStrin
         PageImage first;
         if (first.load(pages.fileName(0))) {
             const QSize s = first.size();
-            const QSizeF inches(qMin(s.width(), s.height()) / 1000.0, qMax(s.width(), s.height()) / 1000.0);
+            const QSizeF inches(qMin(s.width(), s.height()) / 1000.0,
+                                qMax(s.width(), s.height()) / 1000.0);
             if (!inches.isEmpty())
                 printer.setPageSize(QPageSize(inches, QPageSize::Inch));
         }

@@ -44,10 +44,10 @@ enum class Justify { Left, Center, Right };
 struct ReportControl {
     int number = 0;
     ControlKind kind = ControlKind::Text;
-    QRect rect;      // from the band's top-left corner
-    QString text;    // Text: the words; Image: the file
-    QString source;  // Field, Memo: the name of the value shown
-    QString picture; // Field, PageNumber
+    QRect rect;                     // from the band's top-left corner
+    QString text;                   // Text: the words; Image: the file
+    QString source;                 // Field, Memo: the name of the value shown
+    QString picture;                // Field, PageNumber
     std::optional<ReportFont> font; // none: the report's font
     Justify justify = Justify::Left;
     QRgb color = 0xff000000;  // Line and Box outline
@@ -57,8 +57,8 @@ struct ReportControl {
 
     bool isTextual() const
     {
-        return kind == ControlKind::Text || kind == ControlKind::Field || kind == ControlKind::Memo
-               || kind == ControlKind::PageNumber;
+        return kind == ControlKind::Text || kind == ControlKind::Field ||
+               kind == ControlKind::Memo || kind == ControlKind::PageNumber;
     }
 };
 

@@ -25,9 +25,9 @@ QString tr(const char *text)
 
 QString metricsKey(const ReportFont &f)
 {
-    return f.face + QLatin1Char('|') + QString::number(f.points) + QLatin1Char('|')
-           + QString::number(f.weight) + QLatin1Char('|')
-           + QString::number((f.italic ? 1 : 0) | (f.underline ? 2 : 0) | (f.strikeOut ? 4 : 0));
+    return f.face + QLatin1Char('|') + QString::number(f.points) + QLatin1Char('|') +
+           QString::number(f.weight) + QLatin1Char('|') +
+           QString::number((f.italic ? 1 : 0) | (f.underline ? 2 : 0) | (f.strikeOut ? 4 : 0));
 }
 
 // One line of text: line breaks and other control characters would break
@@ -78,7 +78,8 @@ qreal ReportWriter::Metrics::quickWidth(const QString &text)
 }
 
 ReportWriter::ReportWriter(ReportLayout layout)
-    : m_layout(std::move(layout)), m_format([](const QVariant &v, const QString &) { return v.toString(); })
+    : m_layout(std::move(layout)),
+      m_format([](const QVariant &v, const QString &) { return v.toString(); })
 {
 }
 
@@ -228,8 +229,9 @@ QString ReportWriter::valueText(const ReportControl &control)
         return control.picture.isEmpty() ? value.toString() : m_format(value, control.picture);
     }
     case ControlKind::PageNumber:
-        return control.picture.isEmpty() ? QString::number(m_pageNumber)
-                                         : m_format(QVariant(qint64(m_pageNumber)), control.picture);
+        return control.picture.isEmpty()
+                   ? QString::number(m_pageNumber)
+                   : m_format(QVariant(qint64(m_pageNumber)), control.picture);
     default:
         return {};
     }
@@ -267,8 +269,8 @@ void ReportWriter::drawControl(const ReportControl &c, QPoint origin)
         m_page.addBox(rect, c.color, c.fill, c.lineWidth);
         break;
     case ControlKind::Line:
-        m_page.addLine(rect.topLeft(), rect.topLeft() + QPoint(c.rect.width(), c.rect.height()), c.color,
-                       c.lineWidth);
+        m_page.addLine(rect.topLeft(), rect.topLeft() + QPoint(c.rect.width(), c.rect.height()),
+                       c.color, c.lineWidth);
         break;
     case ControlKind::Image: {
         if (c.text.trimmed().isEmpty())
@@ -318,7 +320,8 @@ void ReportWriter::drawMemo(const ReportControl &c, QPoint origin, const QString
     const int maxLines = qMax(1, rect.height() > 0 ? int(rect.height() / m.lineSpacing) : 1);
     QStringList lines;
     QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = normal.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
         QString line;
@@ -351,7 +354,8 @@ void ReportWriter::drawMemo(const ReportControl &c, QPoint origin, const QString
     for (int i = 0; i < lines.size() && i < maxLines; ++i) {
         if (lines.at(i).isEmpty())
             continue;
-        m_page.addText(rect.x(), int(std::lround(rect.y() + m.ascent + i * m.lineSpacing)), fontIndex, lines.at(i));
+        m_page.addText(rect.x(), int(std::lround(rect.y() + m.ascent + i * m.lineSpacing)),
+                       fontIndex, lines.at(i));
     }
 }
 

@@ -31,7 +31,8 @@ struct PdfPage {
         for (const PdfWord &w : words)
             if (qAbs(w.y - y) <= tolerance)
                 line << w;
-        std::sort(line.begin(), line.end(), [](const PdfWord &a, const PdfWord &b) { return a.x < b.x; });
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord &a, const PdfWord &b) { return a.x < b.x; });
         QStringList out;
         for (const PdfWord &w : line)
             out << w.text;
@@ -57,7 +58,8 @@ inline QList<PdfPage> readPdfWords(const QString &pdf)
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return {};
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression pageRe(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression pageRe(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
     static const QRegularExpression wordRe(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>)re"));
     QList<PdfPage> pages;
@@ -88,14 +90,16 @@ inline QList<PdfPage> readPdfWords(const QString &pdf)
         }
         // Reading order: line by line from the top, each line from the left
         // (words whose tops lie within 30 thousandths are one line).
-        std::sort(page.words.begin(), page.words.end(), [](const PdfWord &a, const PdfWord &b) { return a.y < b.y; });
+        std::sort(page.words.begin(), page.words.end(),
+                  [](const PdfWord &a, const PdfWord &b) { return a.y < b.y; });
         QList<PdfWord> ordered;
         for (qsizetype i = 0; i < page.words.size();) {
             qsizetype end = i + 1;
             while (end < page.words.size() && page.words.at(end).y - page.words.at(i).y <= 30)
                 ++end;
             QList<PdfWord> line = page.words.mid(i, end - i);
-            std::sort(line.begin(), line.end(), [](const PdfWord &a, const PdfWord &b) { return a.x < b.x; });
+            std::sort(line.begin(), line.end(),
+                      [](const PdfWord &a, const PdfWord &b) { return a.x < b.x; });
             ordered << line;
             i = end;
         }

@@ -72,7 +72,8 @@ struct ReportFixture {
         criteria.selectedOrAll = QStringLiteral("All");
         criteria.previewRequested = true;
         for (auto [id, name] : {std::pair{1, "Rock"}, {2, "Pop"}, {3, "Reggae"}})
-            catalogue.add(TableId::Categories, {{cat::CategoryID, id}, {cat::Category, QString::fromUtf8(name)}});
+            catalogue.add(TableId::Categories,
+                          {{cat::CategoryID, id}, {cat::Category, QString::fromUtf8(name)}});
         for (const FixtureSong &s : kSongs)
             addSong(s);
 
@@ -132,7 +133,8 @@ struct ReportFixture {
 
     // Runs a report to its end; `betweenTicks` is called after each tick
     // (with the tick's number) and may cancel.
-    ReportRun::Outcome run(SongReport report, const std::function<bool(ReportRun &, int)> &betweenTicks = {})
+    ReportRun::Outcome run(SongReport report,
+                           const std::function<bool(ReportRun &, int)> &betweenTicks = {})
     {
         ReportRun r(program, env, songReportDefinition(report));
         if (!r.start())
@@ -168,8 +170,9 @@ struct ReportFixture {
         if (!screenshotsWanted())
             return;
         QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
-                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), pdf,
                            qEnvironmentVariable("CANTORIX_SCREENSHOTS") + QLatin1Char('/') + name});
     }
 };

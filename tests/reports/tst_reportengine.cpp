@@ -4,8 +4,8 @@
 #include "common/pdfwords.h"
 #include "platform/report/fontmap.h"
 #include "platform/report/pageimage.h"
-#include "platform/report/pagequeue.h"
 #include "platform/report/pagepainter.h"
+#include "platform/report/pagequeue.h"
 #include "platform/report/printpages.h"
 #include "platform/report/reportwriter.h"
 
@@ -31,19 +31,21 @@ ReportLayout smallLayout()
     l.body = QRect(500, 1500, 7000, 2500);
     l.font = layout::font(QStringLiteral("Arial"), 10);
     l.header.rect = QRect(500, 500, 7000, 900);
-    l.header.controls = {layout::withFont(layout::text(1, QRect(0, 0, 7000, 200), QStringLiteral("Header Title"),
-                                                       Justify::Center),
-                                          layout::font(QStringLiteral("Arial"), 10, 700)),
-                         layout::box(2, QRect(0, 300, 7000, 400), 0xff000000, 0xffc0c0c0)};
+    l.header.controls = {
+        layout::withFont(layout::text(1, QRect(0, 0, 7000, 200), QStringLiteral("Header Title"),
+                                      Justify::Center),
+                         layout::font(QStringLiteral("Arial"), 10, 700)),
+        layout::box(2, QRect(0, 300, 7000, 400), 0xff000000, 0xffc0c0c0)};
     l.footer.rect = QRect(500, 9000, 7000, 300);
-    l.footer.controls = {layout::pageNumber(3, QRect(5000, 0, 2000, 200), QStringLiteral("@pPage <<<#p"),
-                                            Justify::Right)};
+    l.footer.controls = {layout::pageNumber(3, QRect(5000, 0, 2000, 200),
+                                            QStringLiteral("@pPage <<<#p"), Justify::Right)};
     ReportBand detail;
     detail.name = QStringLiteral("detail");
     detail.rect = QRect(0, 0, 7000, 1000);
-    detail.controls = {layout::field(10, QRect(100, 0, 2000, 200), QStringLiteral("name"), {}),
-                       layout::field(11, QRect(3000, 0, 1000, 200), QStringLiteral("number"), {}, Justify::Right),
-                       layout::memo(12, QRect(4500, 0, 2000, 600), QStringLiteral("notes"))};
+    detail.controls = {
+        layout::field(10, QRect(100, 0, 2000, 200), QStringLiteral("name"), {}),
+        layout::field(11, QRect(3000, 0, 1000, 200), QStringLiteral("number"), {}, Justify::Right),
+        layout::memo(12, QRect(4500, 0, 2000, 600), QStringLiteral("notes"))};
     l.details = {detail};
     return l;
 }
@@ -155,8 +157,10 @@ void TestReportEngine::bandsFlowOntoPages()
 
 void TestReportEngine::textIsCutAtTheControlsEdge()
 {
-    const QString longName = QStringLiteral("Averyveryverylongnamethatcannotpossiblyfitintwoinches");
-    const QList<PdfPage> pages = printRows({{{QStringLiteral("name"), longName}}}, QStringLiteral("cut.pdf"));
+    const QString longName =
+        QStringLiteral("Averyveryverylongnamethatcannotpossiblyfitintwoinches");
+    const QList<PdfPage> pages =
+        printRows({{{QStringLiteral("name"), longName}}}, QStringLiteral("cut.pdf"));
     QCOMPARE(pages.size(), 1);
     const PdfPage &page = pages.first();
     const PdfWord *word = nullptr;
@@ -178,8 +182,8 @@ void TestReportEngine::memoWrapsInsideItsRectangle()
     QStringList words;
     for (int i = 0; i < 40; ++i)
         words << QStringLiteral("word%1").arg(i, 2, 10, QLatin1Char('0'));
-    const QList<PdfPage> pages =
-        printRows({{{QStringLiteral("notes"), words.join(QLatin1Char(' '))}}}, QStringLiteral("memo.pdf"));
+    const QList<PdfPage> pages = printRows(
+        {{{QStringLiteral("notes"), words.join(QLatin1Char(' '))}}}, QStringLiteral("memo.pdf"));
     QCOMPARE(pages.size(), 1);
     QList<PdfWord> memo;
     for (const PdfWord &w : pages.first().words)
@@ -229,7 +233,8 @@ void TestReportEngine::damagedPageFilesAreRefused_data()
 {
     PageImage page;
     page.setSize(QSize(8500, 11000));
-    page.addText(1, 2, page.fontIndex(layout::font(QStringLiteral("Arial"), 8)), QStringLiteral("text"));
+    page.addText(1, 2, page.fontIndex(layout::font(QStringLiteral("Arial"), 8)),
+                 QStringLiteral("text"));
     const QByteArray good = page.toBytes();
 
     QTest::addColumn<QByteArray>("bytes");
@@ -276,16 +281,20 @@ void TestReportEngine::copiesAndCollation_data()
     QTest::addColumn<bool>("collate");
     QTest::addColumn<bool>("reverse");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("one copy") << 1 << true << false << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
-    QTest::newRow("last page first") << 2 << true << true
-                                     << QStringList{QStringLiteral("Second"), QStringLiteral("First"),
-                                                    QStringLiteral("Second"), QStringLiteral("First")};
+    QTest::newRow("one copy") << 1 << true << false
+                              << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+    QTest::newRow("last page first")
+        << 2 << true << true
+        << QStringList{QStringLiteral("Second"), QStringLiteral("First"), QStringLiteral("Second"),
+                       QStringLiteral("First")};
     QTest::newRow("collated") << 3 << true << false
-                              << QStringList{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("First"),
-                                             QStringLiteral("Second"), QStringLiteral("First"), QStringLiteral("Second")};
+                              << QStringList{QStringLiteral("First"), QStringLiteral("Second"),
+                                             QStringLiteral("First"), QStringLiteral("Second"),
+                                             QStringLiteral("First"), QStringLiteral("Second")};
     QTest::newRow("not collated") << 2 << false << false
                                   << QStringList{QStringLiteral("First"), QStringLiteral("First"),
-                                                 QStringLiteral("Second"), QStringLiteral("Second")};
+                                                 QStringLiteral("Second"),
+                                                 QStringLiteral("Second")};
 }
 
 void TestReportEngine::copiesAndCollation()
@@ -354,7 +363,8 @@ void TestReportEngine::printerProblems()
     QPrinter gone;
     gone.setOutputFormat(QPrinter::NativeFormat);
     gone.setPrinterName(QStringLiteral("cantorix-no-such-queue"));
-    if (gone.outputFormat() == QPrinter::NativeFormat && gone.printerName() == QStringLiteral("cantorix-no-such-queue")) {
+    if (gone.outputFormat() == QPrinter::NativeFormat &&
+        gone.printerName() == QStringLiteral("cantorix-no-such-queue")) {
         error = printPages(pages, gone);
         QVERIFY2(error.contains(QStringLiteral("not available")), qPrintable(error));
     } else if (gone.outputFormat() == QPrinter::PdfFormat) {
@@ -392,7 +402,8 @@ void TestReportEngine::unknownFacesFallBack()
 {
     QCOMPARE(installedFace(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
     QCOMPARE(installedFace(QStringLiteral("MS Sans Serif")), QStringLiteral("Liberation Sans"));
-    QCOMPARE(installedFace(QStringLiteral(" times new roman ")), QStringLiteral("Liberation Serif"));
+    QCOMPARE(installedFace(QStringLiteral(" times new roman ")),
+             QStringLiteral("Liberation Serif"));
     QCOMPARE(installedFace(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
     QCOMPARE(installedFace(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
     QCOMPARE(installedFace(QStringLiteral("No Such Face 1234")), fallbackFace());
@@ -401,13 +412,14 @@ void TestReportEngine::unknownFacesFallBack()
     ReportLayout l = smallLayout();
     l.font = layout::font(QStringLiteral("No Such Face 1234"), 10);
     l.font.points = 1e12; // junk size: the default size instead, no endless text
-    const QList<PdfPage> pages =
-        printRows({{{QStringLiteral("name"), QStringLiteral("Fallback")}}}, QStringLiteral("fallback.pdf"), l);
+    const QList<PdfPage> pages = printRows({{{QStringLiteral("name"), QStringLiteral("Fallback")}}},
+                                           QStringLiteral("fallback.pdf"), l);
     QCOMPARE(pages.size(), 1);
     const PdfWord *word = pages.first().find(QStringLiteral("Fallback"));
     QVERIFY(word);
     QVERIFY(word->bottom - word->y < 200);
-    QVERIFY(pdfFonts(m_dir.filePath(QStringLiteral("fallback.pdf"))).contains(QStringLiteral("LiberationSans")));
+    QVERIFY(pdfFonts(m_dir.filePath(QStringLiteral("fallback.pdf")))
+                .contains(QStringLiteral("LiberationSans")));
 }
 
 void TestReportEngine::pageCountMarkAndSvg()
@@ -415,7 +427,8 @@ void TestReportEngine::pageCountMarkAndSvg()
     PageImage page;
     page.setSize(QSize(8500, 11000));
     const quint16 f = page.fontIndex(layout::font(QStringLiteral("Arial"), 12));
-    page.addText(1000, 1000, f, QStringLiteral("of ") + PageImage::pageCountMark() + QStringLiteral(" pages"));
+    page.addText(1000, 1000, f,
+                 QStringLiteral("of ") + PageImage::pageCountMark() + QStringLiteral(" pages"));
     page.addText(1000, 2000, f, PageImage::pageCountMark());
     const QString svg = m_dir.filePath(QStringLiteral("page.svg"));
     QVERIFY(PagePainter::saveAsSvg(page, svg, 42));
@@ -428,7 +441,8 @@ void TestReportEngine::pageCountMarkAndSvg()
     QCOMPARE(text.count(PageImage::pageCountMark().toHtmlEscaped()), 1);
     QVERIFY(text.contains(QStringLiteral("8.5in")) || text.contains(QStringLiteral("215.9mm")));
 
-    QVERIFY(!PagePainter::saveAsSvg(page, m_dir.filePath(QStringLiteral("no/such/dir/page.svg")), 1));
+    QVERIFY(
+        !PagePainter::saveAsSvg(page, m_dir.filePath(QStringLiteral("no/such/dir/page.svg")), 1));
 }
 
 QTEST_MAIN(TestReportEngine)

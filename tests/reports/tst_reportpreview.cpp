@@ -34,8 +34,9 @@ void makePages(PageQueue &pages, int count)
     l.font = layout::font(QStringLiteral("Arial"), 24, 700);
     ReportBand band;
     band.rect = QRect(0, 0, 7500, 9000);
-    band.controls = {layout::field(1, QRect(0, 0, 7500, 500), QStringLiteral("text"), {}, Justify::Center),
-                     layout::box(2, QRect(0, 600, 7500, 8000), 0xff000000, 0xffe0e0e0)};
+    band.controls = {
+        layout::field(1, QRect(0, 0, 7500, 500), QStringLiteral("text"), {}, Justify::Center),
+        layout::box(2, QRect(0, 600, 7500, 8000), 0xff000000, 0xffe0e0e0)};
     l.details = {band};
     ReportWriter writer(l);
     int n = 0;
@@ -83,11 +84,16 @@ void TestReportPreview::zoomFactors_data()
     QTest::addColumn<int>("startEntry");
     // Letter at 96 to the inch: 816 x 1056, plus 10.
     const QSizeF letter(826, 1066);
-    QTest::newRow("ordinary window") << QSizeF(825, 600) << letter << 0.96 << 0.75 << 0.5 << 0.5 << 2;
-    QTest::newRow("small window: at least 50%") << QSizeF(400, 300) << letter << 0.45 << 0.25 << 0.25 << 0.25 << 2;
-    QTest::newRow("tall window: fit page 75%") << QSizeF(900, 1300) << letter << 1.05 << 1.0 << 1.0 << 1.0 << 4;
-    QTest::newRow("huge window: no more than 200%") << QSizeF(2500, 3000) << letter << 2.99 << 3.0 << 2.75 << 2.75 << 8;
-    QTest::newRow("landscape page") << QSizeF(1200, 900) << QSizeF(1066, 826) << 1.1 << 1.0 << 1.0 << 1.0 << 4;
+    QTest::newRow("ordinary window")
+        << QSizeF(825, 600) << letter << 0.96 << 0.75 << 0.5 << 0.5 << 2;
+    QTest::newRow("small window: at least 50%")
+        << QSizeF(400, 300) << letter << 0.45 << 0.25 << 0.25 << 0.25 << 2;
+    QTest::newRow("tall window: fit page 75%")
+        << QSizeF(900, 1300) << letter << 1.05 << 1.0 << 1.0 << 1.0 << 4;
+    QTest::newRow("huge window: no more than 200%")
+        << QSizeF(2500, 3000) << letter << 2.99 << 3.0 << 2.75 << 2.75 << 8;
+    QTest::newRow("landscape page")
+        << QSizeF(1200, 900) << QSizeF(1066, 826) << 1.1 << 1.0 << 1.0 << 1.0 << 4;
 }
 
 void TestReportPreview::zoomFactors()
@@ -139,7 +145,8 @@ void TestReportPreview::zoomSteps()
     QCOMPARE(c.zoomEntry(), to);
     // The factor: fit width for "Width", otherwise a quarter step per entry.
     QCOMPARE(c.factor(), to == 0 ? 0.96 : to * 0.25);
-    QCOMPARE(PreviewController::zoomEntries().value(to), to == 0 ? QStringLiteral("Width") : QStringLiteral("%1%").arg(to * 25));
+    QCOMPARE(PreviewController::zoomEntries().value(to),
+             to == 0 ? QStringLiteral("Width") : QStringLiteral("%1%").arg(to * 25));
 }
 
 void TestReportPreview::keepPages_data()
@@ -149,11 +156,13 @@ void TestReportPreview::keepPages_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QList<int>>("kept");
-    QTest::newRow("marked pages only") << QList<int>{2, 5} << int(PreviewController::Range::Marked) << 1 << 10
-                                       << QList<int>{2, 5};
-    QTest::newRow("unmarked pages only") << QList<int>{2, 5} << int(PreviewController::Range::Unmarked) << 1 << 10
-                                         << QList<int>{1, 3, 4, 6, 7, 8, 9, 10};
-    QTest::newRow("range 3 to 4") << QList<int>{} << int(PreviewController::Range::Pages) << 3 << 4 << QList<int>{3, 4};
+    QTest::newRow("marked pages only")
+        << QList<int>{2, 5} << int(PreviewController::Range::Marked) << 1 << 10 << QList<int>{2, 5};
+    QTest::newRow("unmarked pages only")
+        << QList<int>{2, 5} << int(PreviewController::Range::Unmarked) << 1 << 10
+        << QList<int>{1, 3, 4, 6, 7, 8, 9, 10};
+    QTest::newRow("range 3 to 4") << QList<int>{} << int(PreviewController::Range::Pages) << 3 << 4
+                                  << QList<int>{3, 4};
     QTest::newRow("all pages") << QList<int>{7} << int(PreviewController::Range::All) << 3 << 4
                                << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 }
@@ -202,7 +211,8 @@ void TestReportPreview::window()
     QVERIFY(!preview.action(QStringLiteral("previous"))->isEnabled());
     QVERIFY(preview.action(QStringLiteral("next"))->isEnabled());
     QVERIFY(preview.action(QStringLiteral("goToPage"))->isEnabled());
-    QCOMPARE(preview.action(QStringLiteral("exit"))->toolTip(), QStringLiteral("Exit (Cancel Print)"));
+    QCOMPARE(preview.action(QStringLiteral("exit"))->toolTip(),
+             QStringLiteral("Exit (Cancel Print)"));
     QCOMPARE(preview.action(QStringLiteral("mark"))->toolTip(), QStringLiteral("Mark This Page"));
     QCOMPARE(preview.zoomList()->toolTip(), QStringLiteral("Select Zoom Size"));
     QCOMPARE(preview.zoomList()->count(), 9);
@@ -362,7 +372,8 @@ void TestReportPreview::saveAsMetafile()
     });
     preview.action(QStringLiteral("saveMetafile"))->trigger();
     QCOMPARE(caption, QStringLiteral("Save Current Page to MetaFile..."));
-    QVERIFY2(filter.contains(QStringLiteral("SVG")) && filter.contains(QStringLiteral("*.svg")), qPrintable(filter));
+    QVERIFY2(filter.contains(QStringLiteral("SVG")) && filter.contains(QStringLiteral("*.svg")),
+             qPrintable(filter));
     QFile svg(answer);
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(svg.readAll()).contains(QStringLiteral("Body of page 2")));

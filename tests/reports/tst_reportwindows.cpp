@@ -237,8 +237,9 @@ void TestReportWindows::reportsMenuToPreviewAndPdf()
     frame.resize(1100, 900);
     frame.show();
     connectFrameCommands(f.program, frame);
-    for (const char *name : {"actionReportSongsByArtist", "actionReportSongsByTitle", "actionReportSongsByAlbum",
-                             "actionReportSongsByMedia", "actionReportSongsByCategory", "actionReportSongsByBPM"})
+    for (const char *name :
+         {"actionReportSongsByArtist", "actionReportSongsByTitle", "actionReportSongsByAlbum",
+          "actionReportSongsByMedia", "actionReportSongsByCategory", "actionReportSongsByBPM"})
         QVERIFY2(frame.action(s(name))->isEnabled(), name);
     QVERIFY(!frame.action(s("actionReportAlbumsByArtist"))->isEnabled());
 
@@ -293,9 +294,10 @@ void TestReportWindows::songBrowsePrintsByItsOrder()
     QVERIFY(browse->popupText().contains(s("|&Print|")));
 
     // Each order prints its own report: the criteria window tells by its noun.
-    const QList<std::pair<int, QString>> orders = {{BrowseSongsController::ByChart, s("chart numbers")},
-                                                   {BrowseSongsController::ByBpm, s("BPMs")},
-                                                   {BrowseSongsController::ByUdk, s("moods")}};
+    const QList<std::pair<int, QString>> orders = {
+        {BrowseSongsController::ByChart, s("chart numbers")},
+        {BrowseSongsController::ByBpm, s("BPMs")},
+        {BrowseSongsController::ByUdk, s("moods")}};
     for (const auto &[tab, noun] : orders) {
         QVERIFY(browse->controller().setTab(tab));
         QString prompt;

@@ -75,57 +75,73 @@ void TestSongReports::membersAndCriteria_data()
     QTest::addColumn<double>("firstX");       // where the first printed word starts, thousandths
 
     const QStringList all = list({"Mamma", "Yesterday", "Army", "Jamming", "Believe", "Thank"});
-    QTest::newRow("by artist, skip marks") << int(SongReport::ByArtist) << s("Standard") << QString() << s("artists")
-                                           << s("Songs by Artist") << all << list({"Waterloo", "Close"}) << 2136.0;
+    QTest::newRow("by artist, skip marks")
+        << int(SongReport::ByArtist) << s("Standard") << QString() << s("artists")
+        << s("Songs by Artist") << all << list({"Waterloo", "Close"}) << 2136.0;
     QTest::newRow("by artist, selection b")
-        << int(SongReport::ByArtist) << s("Standard") << s("=b") << s("artists") << s("Songs by Artist")
-        << list({"Yesterday", "Army", "Jamming"}) << list({"Mamma", "Believe", "Thank", "Waterloo"}) << 2136.0;
+        << int(SongReport::ByArtist) << s("Standard") << s("=b") << s("artists")
+        << s("Songs by Artist") << list({"Yesterday", "Army", "Jamming"})
+        << list({"Mamma", "Believe", "Thank", "Waterloo"}) << 2136.0;
     QTest::newRow("by artist, empty selection prints all")
-        << int(SongReport::ByArtist) << s("Standard") << s("=") << s("artists") << s("Songs by Artist") << all
-        << list({"Waterloo", "Close"}) << 2136.0;
-    QTest::newRow("by artist, brief") << int(SongReport::ByArtist) << s("Brief") << QString() << s("artists")
-                                      << s("Songs by Artist") << all << list({"Waterloo", "Close"}) << 2428.0;
-    QTest::newRow("by title") << int(SongReport::ByTitle) << s("Standard") << QString() << s("titles")
-                              << s("Songs by Title") << list({"Army", "Believe", "Jamming", "Mamma", "Thank", "Yesterday"})
+        << int(SongReport::ByArtist) << s("Standard") << s("=") << s("artists")
+        << s("Songs by Artist") << all << list({"Waterloo", "Close"}) << 2136.0;
+    QTest::newRow("by artist, brief")
+        << int(SongReport::ByArtist) << s("Brief") << QString() << s("artists")
+        << s("Songs by Artist") << all << list({"Waterloo", "Close"}) << 2428.0;
+    QTest::newRow("by title") << int(SongReport::ByTitle) << s("Standard") << QString()
+                              << s("titles") << s("Songs by Title")
+                              << list({"Army", "Believe", "Jamming", "Mamma", "Thank", "Yesterday"})
                               << list({"Waterloo", "Close"}) << 521.0;
     QTest::newRow("by title, selection bel, brief")
         << int(SongReport::ByTitle) << s("Brief") << s("=bel") << s("titles") << s("Songs by Title")
         << list({"Believe"}) << list({"Army", "Yesterday"}) << 532.0;
     QTest::newRow("by album keeps marked songs")
-        << int(SongReport::ByAlbum) << s("Standard") << QString() << s("albums") << s("Songs by Album")
-        << list({"Arrival", "Believe", "Close", "Exodus", "Help!", "No", "Post", "Waterloo"}) << QStringList() << 521.0;
-    QTest::newRow("by album, brief") << int(SongReport::ByAlbum) << s("Brief") << s("=p") << s("albums")
-                                     << s("Songs by Album") << list({"Post"}) << list({"Arrival", "Help!"}) << 532.0;
+        << int(SongReport::ByAlbum) << s("Standard") << QString() << s("albums")
+        << s("Songs by Album")
+        << list({"Arrival", "Believe", "Close", "Exodus", "Help!", "No", "Post", "Waterloo"})
+        << QStringList() << 521.0;
+    QTest::newRow("by album, brief")
+        << int(SongReport::ByAlbum) << s("Brief") << s("=p") << s("albums") << s("Songs by Album")
+        << list({"Post"}) << list({"Arrival", "Help!"}) << 532.0;
     QTest::newRow("by media, selection cas")
-        << int(SongReport::ByMedia) << s("Standard") << s("=cas") << s("media") << s("Songs by Media")
-        << list({"Cassette", "Waterloo"}) << list({"Yesterday", "Jamming"}) << 542.0;
-    QTest::newRow("by media, brief") << int(SongReport::ByMedia) << s("Brief") << s("=vin") << s("media")
-                                     << s("Songs by Media") << list({"Vinyl", "bob"}) << list({"Yesterday"}) << 532.0;
+        << int(SongReport::ByMedia) << s("Standard") << s("=cas") << s("media")
+        << s("Songs by Media") << list({"Cassette", "Waterloo"}) << list({"Yesterday", "Jamming"})
+        << 542.0;
+    QTest::newRow("by media, brief")
+        << int(SongReport::ByMedia) << s("Brief") << s("=vin") << s("media") << s("Songs by Media")
+        << list({"Vinyl", "bob"}) << list({"Yesterday"}) << 532.0;
     QTest::newRow("by chart, selection 1 as text")
-        << int(SongReport::ByChart) << s("Standard") << s("=1") << s("chart numbers") << s("Songs by Chart Number")
-        << list({"Yesterday", "Army", "Jamming", "Close", "Believe"}) << list({"Waterloo", "Thank", "Mamma"}) << 3469.0;
-    QTest::newRow("by chart, brief") << int(SongReport::ByChart) << s("Brief") << QString() << s("chart numbers")
-                                     << s("Songs by Chart Number")
-                                     << list({"Thank", "Yesterday", "Waterloo", "Army", "Jamming", "Mamma", "Close"})
-                                     << QStringList() << 3469.0;
+        << int(SongReport::ByChart) << s("Standard") << s("=1") << s("chart numbers")
+        << s("Songs by Chart Number") << list({"Yesterday", "Army", "Jamming", "Close", "Believe"})
+        << list({"Waterloo", "Thank", "Mamma"}) << 3469.0;
+    QTest::newRow("by chart, brief")
+        << int(SongReport::ByChart) << s("Brief") << QString() << s("chart numbers")
+        << s("Songs by Chart Number")
+        << list({"Thank", "Yesterday", "Waterloo", "Army", "Jamming", "Mamma", "Close"})
+        << QStringList() << 3469.0;
     QTest::newRow("by bpm, above 0 only")
-        << int(SongReport::ByBpm) << s("Standard") << QString() << s("BPMs") << s("Songs by Beats Per Minute")
-        << list({"Yesterday", "Jamming", "Believe"}) << list({"Army", "Thank", "Mamma", "Waterloo", "Close"}) << 2167.0;
+        << int(SongReport::ByBpm) << s("Standard") << QString() << s("BPMs")
+        << s("Songs by Beats Per Minute") << list({"Yesterday", "Jamming", "Believe"})
+        << list({"Army", "Thank", "Mamma", "Waterloo", "Close"}) << 2167.0;
     QTest::newRow("by bpm, selection 1, brief")
-        << int(SongReport::ByBpm) << s("Brief") << s("=1") << s("BPMs") << s("Songs by Beats Per Minute")
-        << list({"Jamming", "Believe"}) << list({"Yesterday", "Army"}) << 2605.0;
+        << int(SongReport::ByBpm) << s("Brief") << s("=1") << s("BPMs")
+        << s("Songs by Beats Per Minute") << list({"Jamming", "Believe"})
+        << list({"Yesterday", "Army"}) << 2605.0;
     QTest::newRow("by category, only the category chosen")
-        << int(SongReport::ByCategory) << s("Standard") << QString() << s("artists") << s("Music in Pop Category")
-        << list({"Mamma", "Waterloo", "Army", "Close", "Believe"}) << list({"Yesterday", "Jamming", "Thank"}) << 2563.0;
+        << int(SongReport::ByCategory) << s("Standard") << QString() << s("artists")
+        << s("Music in Pop Category") << list({"Mamma", "Waterloo", "Army", "Close", "Believe"})
+        << list({"Yesterday", "Jamming", "Thank"}) << 2563.0;
     QTest::newRow("by category, brief, selection c")
-        << int(SongReport::ByCategory) << s("Brief") << s("=c") << s("artists") << s("Music in Pop Category")
-        << list({"Close", "Believe"}) << list({"Mamma", "Army"}) << 2053.0;
+        << int(SongReport::ByCategory) << s("Brief") << s("=c") << s("artists")
+        << s("Music in Pop Category") << list({"Close", "Believe"}) << list({"Mamma", "Army"})
+        << 2053.0;
     QTest::newRow("by user-defined key, caption from the preferences")
-        << int(SongReport::ByUdk) << s("Standard") << s("=bl") << s("moods") << s("Songs by User Defined Key")
-        << list({"Believe", "Yesterday"}) << list({"Army", "Jamming"}) << 3323.0;
+        << int(SongReport::ByUdk) << s("Standard") << s("=bl") << s("moods")
+        << s("Songs by User Defined Key") << list({"Believe", "Yesterday"})
+        << list({"Army", "Jamming"}) << 3323.0;
     QTest::newRow("by user-defined key, brief")
-        << int(SongReport::ByUdk) << s("Brief") << s("=r") << s("moods") << s("Songs by User Defined Key")
-        << list({"Army"}) << list({"Believe"}) << 3896.0;
+        << int(SongReport::ByUdk) << s("Brief") << s("=r") << s("moods")
+        << s("Songs by User Defined Key") << list({"Army"}) << list({"Believe"}) << 3896.0;
 }
 
 void TestSongReports::membersAndCriteria()
@@ -228,8 +244,10 @@ void TestSongReports::customFontIsAppliedAndRemembered()
     IniFile settings(f.env.mainSettingsPath);
     QCOMPARE(settings.read(s("Fonts"), s("FontNamePrintMUS:SongsByArtist")), s("Liberation Serif"));
     QCOMPARE(settings.read(s("Fonts"), s("FontSizePrintMUS:SongsByArtist")), s("10"));
-    QCOMPARE(settings.read(s("Fonts"), s("FontColorPrintMUS:SongsByArtist")), QString::number(0x12 + 0x34 * 256 + 0x56 * 65536));
-    QCOMPARE(settings.read(s("Fonts"), s("FontStylePrintMUS:SongsByArtist")), QString::number(700 + 4096));
+    QCOMPARE(settings.read(s("Fonts"), s("FontColorPrintMUS:SongsByArtist")),
+             QString::number(0x12 + 0x34 * 256 + 0x56 * 65536));
+    QCOMPARE(settings.read(s("Fonts"), s("FontStylePrintMUS:SongsByArtist")),
+             QString::number(700 + 4096));
 
     // The next run of the same report offers the stored font.
     f.fontChoice.reset(); // and this time the dialog is cancelled
@@ -252,10 +270,11 @@ void TestSongReports::junkCustomFontKeysFallBack()
 {
     ReportFixture f;
     IniFile settings(f.env.mainSettingsPath);
-    QVERIFY(settings.writeValues(s("Fonts"), {{s("FontNamePrintMUS:SongsByTitle"), s("No Such Face At All")},
-                                              {s("FontSizePrintMUS:SongsByTitle"), s("a lot")},
-                                              {s("FontColorPrintMUS:SongsByTitle"), s("-77")},
-                                              {s("FontStylePrintMUS:SongsByTitle"), s("99999999999999999999")}}));
+    QVERIFY(settings.writeValues(
+        s("Fonts"), {{s("FontNamePrintMUS:SongsByTitle"), s("No Such Face At All")},
+                     {s("FontSizePrintMUS:SongsByTitle"), s("a lot")},
+                     {s("FontColorPrintMUS:SongsByTitle"), s("-77")},
+                     {s("FontStylePrintMUS:SongsByTitle"), s("99999999999999999999")}}));
     f.criteria.useCustomFont = true;
     ReportFont chosen;
     f.env.chooseFont = [&](const ReportFont &start) {
@@ -264,7 +283,7 @@ void TestSongReports::junkCustomFontKeysFallBack()
     };
     QCOMPARE(f.run(SongReport::ByTitle), ReportRun::Outcome::Completed);
     QCOMPARE(chosen.face, s("No Such Face At All"));
-    QCOMPARE(chosen.points, 8.0);        // the layout's size
+    QCOMPARE(chosen.points, 8.0);          // the layout's size
     QCOMPARE(chosen.color, qRgb(0, 0, 0)); // black
     QCOMPARE(chosen.weight, 400);
     // The unknown face prints in the fallback face; the report is whole.
@@ -321,12 +340,14 @@ void TestSongReports::cancellation_data()
     // Ticks of one record each, so the run is cancelled half way.
     QTest::addColumn<QList<int>>("answers"); // to the cancel questions, in turn
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("previewed");     // pages previewed; -1 none
+    QTest::addColumn<int>("previewed"); // pages previewed; -1 none
     QTest::addColumn<int>("recordsPerCycle");
-    QTest::newRow("no: the run goes on") << QList<int>{No} << int(ReportRun::Outcome::Completed) << 3 << 25;
-    QTest::newRow("yes, yes: the pages so far") << QList<int>{Yes, Yes} << int(ReportRun::Outcome::PartialPreview)
-                                                << 2 << 1;
-    QTest::newRow("yes, no: cancelled") << QList<int>{Yes, No} << int(ReportRun::Outcome::Cancelled) << -1 << 1;
+    QTest::newRow("no: the run goes on")
+        << QList<int>{No} << int(ReportRun::Outcome::Completed) << 3 << 25;
+    QTest::newRow("yes, yes: the pages so far")
+        << QList<int>{Yes, Yes} << int(ReportRun::Outcome::PartialPreview) << 2 << 1;
+    QTest::newRow("yes, no: cancelled")
+        << QList<int>{Yes, No} << int(ReportRun::Outcome::Cancelled) << -1 << 1;
     QTest::newRow("yes, ignore: on, a record a tick")
         << QList<int>{Yes, Ignore} << int(ReportRun::Outcome::Completed) << 3 << 1;
 }
@@ -353,15 +374,17 @@ void TestSongReports::cancellation()
     QCOMPARE(f.prompter.shown.first().text, s("Are you sure you want to CANCEL this Report?"));
     QCOMPARE(f.prompter.shown.first().defaultButton, No);
     if (answers.size() > 1) {
-        QCOMPARE(f.prompter.shown.at(1).text, s("Report Cancellation Requested!\n \nPreview Report generated so far?"));
+        QCOMPARE(f.prompter.shown.at(1).text,
+                 s("Report Cancellation Requested!\n \nPreview Report generated so far?"));
         QCOMPARE(f.prompter.shown.at(1).buttons, Buttons(Yes | No | Ignore));
     }
     QCOMPARE(f.lastRecordsPerCycle, recordsPerCycle);
     QCOMPARE(f.previewCalls, previewed < 0 ? 0 : 1);
     if (previewed >= 0)
         QCOMPARE(f.previewPages, previewed);
-    QCOMPARE(f.program.response, outcome == int(ReportRun::Outcome::Cancelled) ? int(Program::Cancelled)
-                                                                               : int(Program::Completed));
+    QCOMPARE(f.program.response, outcome == int(ReportRun::Outcome::Cancelled)
+                                     ? int(Program::Cancelled)
+                                     : int(Program::Completed));
 }
 
 void TestSongReports::cancelWithoutPreviewPrintsNothing()
@@ -386,7 +409,8 @@ void TestSongReports::routes_data()
     QTest::addColumn<bool>("toList");
     QTest::addColumn<int>("printedPages");
     QTest::newRow("straight to the printer") << false << 0 << 1 << false << false << 1;
-    QTest::newRow("copies the printer cannot make: page list") << false << 0 << 3 << false << true << 3;
+    QTest::newRow("copies the printer cannot make: page list")
+        << false << 0 << 3 << false << true << 3;
     QTest::newRow("collated copies: page list") << false << 0 << 2 << true << true << 2;
     QTest::newRow("preview, then print with copies") << true << 1 << 2 << true << true << 2;
     QTest::newRow("preview, closed without printing") << true << 2 << 1 << false << true << 0;
@@ -428,14 +452,16 @@ void TestSongReports::emptyResults_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QString>("message"); // empty: none
-    QTest::newRow("empty table: silent") << int(SongReport::ByArtist) << true << QString() << true << QString();
-    QTest::newRow("empty table, printing: silent") << int(SongReport::ByArtist) << true << QString() << false << QString();
-    QTest::newRow("nothing selected, preview") << int(SongReport::ByArtist) << false << s("xyz") << true
-                                               << s("Nothing to Preview.");
-    QTest::newRow("nothing selected, printing") << int(SongReport::ByArtist) << false << s("xyz") << false
-                                                << s("Nothing to Print.");
-    QTest::newRow("only tempo-less songs selected") << int(SongReport::ByBpm) << false << s("0") << true
-                                                    << s("Nothing to Preview.");
+    QTest::newRow("empty table: silent")
+        << int(SongReport::ByArtist) << true << QString() << true << QString();
+    QTest::newRow("empty table, printing: silent")
+        << int(SongReport::ByArtist) << true << QString() << false << QString();
+    QTest::newRow("nothing selected, preview")
+        << int(SongReport::ByArtist) << false << s("xyz") << true << s("Nothing to Preview.");
+    QTest::newRow("nothing selected, printing")
+        << int(SongReport::ByArtist) << false << s("xyz") << false << s("Nothing to Print.");
+    QTest::newRow("only tempo-less songs selected")
+        << int(SongReport::ByBpm) << false << s("0") << true << s("Nothing to Preview.");
 }
 
 void TestSongReports::emptyResults()
@@ -472,12 +498,14 @@ void TestSongReports::printerFailuresLeaveTheCatalogue_data()
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QString>("output"); // the PDF file; "queue:" a printer queue
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unwritable PDF path") << false << s("no/such/folder/out.pdf") << s("cannot be written");
-    QTest::newRow("unwritable PDF path after the preview") << true << s("no/such/folder/out.pdf")
-                                                           << s("cannot be written");
+    QTest::newRow("unwritable PDF path")
+        << false << s("no/such/folder/out.pdf") << s("cannot be written");
+    QTest::newRow("unwritable PDF path after the preview")
+        << true << s("no/such/folder/out.pdf") << s("cannot be written");
     QTest::newRow("no printer chosen") << false << s("none") << s("No printer");
     // Without a print system the toolkit makes a missing queue a file printer with no file.
-    QTest::newRow("a queue that is gone") << false << s("queue:cantorix-no-such-queue") << s("not available|No printer");
+    QTest::newRow("a queue that is gone")
+        << false << s("queue:cantorix-no-such-queue") << s("not available|No printer");
 }
 
 void TestSongReports::printerFailuresLeaveTheCatalogue()
@@ -494,7 +522,8 @@ void TestSongReports::printerFailuresLeaveTheCatalogue()
         f.printer.setOutputFileName(QString());
         f.printer.setOutputFormat(QPrinter::NativeFormat);
         f.printer.setPrinterName(output.mid(6));
-        if (f.printer.outputFormat() == QPrinter::NativeFormat && f.printer.printerName() != output.mid(6))
+        if (f.printer.outputFormat() == QPrinter::NativeFormat &&
+            f.printer.printerName() != output.mid(6))
             QSKIP("The toolkit put the default queue in place of the missing one");
     } else {
         f.printer.setOutputFileName(f.catalogue.dir.filePath(output));
@@ -536,11 +565,14 @@ void TestSongReports::readErrorEndsTheRecordLoop()
     // Half way the songs' table is gone: a read error other than the end.
     // No transaction is left open while its message waits for the user.
     bool heldWhileAsking = false;
-    f.prompter.onShow = [&](const Message &) { heldWhileAsking |= f.program.database().inTransaction(); };
+    f.prompter.onShow = [&](const Message &) {
+        heldWhileAsking |= f.program.database().inTransaction();
+    };
     bool renamed = false;
     const ReportRun::Outcome outcome = f.run(SongReport::ByArtist, [&](ReportRun &, int tick) {
         if (tick == 1) {
-            renamed = f.program.database().exec(s("ALTER TABLE crxdata RENAME TO crxdata_away")) == StorageCode::NoError;
+            renamed = f.program.database().exec(s("ALTER TABLE crxdata RENAME TO crxdata_away")) ==
+                      StorageCode::NoError;
         }
         return true;
     });
@@ -550,12 +582,14 @@ void TestSongReports::readErrorEndsTheRecordLoop()
     QCOMPARE(f.prompter.shown.first().caption, s("Record Retrieval Error"));
     QVERIFY(f.prompter.shown.first().text.contains(s("Cantorix")));
     // The engine's own words, kept past the end of the tick's read transaction.
-    QVERIFY2(f.prompter.shown.first().text.contains(s("no such table")), qPrintable(f.prompter.shown.first().text));
+    QVERIFY2(f.prompter.shown.first().text.contains(s("no such table")),
+             qPrintable(f.prompter.shown.first().text));
     // As if the table had ended: the pages made so far are previewed.
     QCOMPARE(outcome, ReportRun::Outcome::Completed);
     QCOMPARE(f.previewCalls, 1);
     QVERIFY(f.previewPages >= 1);
-    QCOMPARE(f.program.database().exec(s("ALTER TABLE crxdata_away RENAME TO crxdata")), StorageCode::NoError);
+    QCOMPARE(f.program.database().exec(s("ALTER TABLE crxdata_away RENAME TO crxdata")),
+             StorageCode::NoError);
 }
 
 void TestSongReports::reportDoesNotMoveTheSharedBuffer()
@@ -589,7 +623,8 @@ void TestSongReports::manyPagesFlowAndNumber()
     QCOMPARE(pages.size(), 3);
     for (int p = 0; p < pages.size(); ++p) {
         QVERIFY(pages.at(p).allText().startsWith(s("Songs by Artist")));
-        QVERIFY2(pages.at(p).allText().endsWith(QStringLiteral("Page %1").arg(p + 1)), qPrintable(pages.at(p).allText()));
+        QVERIFY2(pages.at(p).allText().endsWith(QStringLiteral("Page %1").arg(p + 1)),
+                 qPrintable(pages.at(p).allText()));
     }
     int zappas = 0;
     for (const PdfPage &p : pages)
