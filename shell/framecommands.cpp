@@ -2,6 +2,7 @@
 
 #include "shell/albumbrowsewindow.h"
 #include "shell/mainframe.h"
+#include "shell/reportlauncher.h"
 #include "shell/songbrowsewindow.h"
 #include "songs/browselookup.h"
 #include "store/program.h"
@@ -31,6 +32,19 @@ void connectFrameCommands(Program &program, MainFrame &frame)
                             [&program, &frame] { openLookupBrowse<BrowseCategories>(program, frame); });
     frame.setCommandHandler(QStringLiteral("actionBrowseMedia"),
                             [&program, &frame] { openLookupBrowse<BrowseMedia>(program, frame); });
+
+    // Reports ▸ Songs: each starts the Standard member as a child window.
+    ReportLauncher *reports = ReportLauncher::of(program, frame);
+    const std::pair<const char16_t *, SongReport> songReports[] = {
+        {u"actionReportSongsByArtist", SongReport::ByArtist},
+        {u"actionReportSongsByTitle", SongReport::ByTitle},
+        {u"actionReportSongsByAlbum", SongReport::ByAlbum},
+        {u"actionReportSongsByMedia", SongReport::ByMedia},
+        {u"actionReportSongsByCategory", SongReport::ByCategory},
+        {u"actionReportSongsByBPM", SongReport::ByBpm}};
+    for (const auto &[name, report] : songReports)
+        frame.setCommandHandler(QString::fromUtf16(name),
+                                [reports, report] { reports->startSongReport(report); });
 }
 
 } // namespace cx

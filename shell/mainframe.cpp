@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -18,9 +19,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -64,8 +66,17 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent)
     setBuiltInLogo();
 
     // What the frame does by itself.
+    // Print Setup chooses the printer (a CUPS queue or a PDF file), its paper,
+    // and the copies and collation every report prints with.
     setCommandHandler(QStringLiteral("actionPrintSetup"), [this] {
-        QPageSetupDialog dialog(printer(), this);
+        QPrintDialog dialog(printer(), this);
+        dialog.setWindowTitle(tr("Print Setup"));
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile
+                          | QAbstractPrintDialog::PrintCollateCopies
+                          | QAbstractPrintDialog::PrintShowPageSize);
+        if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+            if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(tr("OK"));
         dialog.exec();
     });
     setCommandHandler(QStringLiteral("actionExit"), [this] { close(); });

@@ -1,11 +1,11 @@
 #include "shell/songbrowsewindow.h"
 
 #include "shell/childwindow.h"
+#include "shell/reportlauncher.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
 #include "store/program.h"
-
 
 namespace cx
 {
@@ -26,6 +26,12 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
             return false;
         category = program.table(TableId::Categories).buffer().number(cat::CategoryID);
         return true;
+    });
+    // "&Print" starts the report of the order shown; the tabs are in the
+    // order of the song reports.
+    ReportLauncher *reports = ReportLauncher::of(program, frame);
+    browse->setReportStarter([reports](int tab) {
+        reports->startSongReport(songReports().value(tab, SongReport::ByArtist));
     });
     if (!browse->open()) {
         delete browse;

@@ -176,6 +176,11 @@ void BrowseSongs::setCategoryChooser(BrowseSongsController::CategoryChooser choo
     m_controller->setCategoryChooser(std::move(chooser));
 }
 
+void BrowseSongs::setReportStarter(BrowseSongsController::ReportStarter starter)
+{
+    m_controller->setReportStarter(std::move(starter));
+}
+
 void BrowseSongs::press(Action action)
 {
     if (!m_controller->isEnabled(action))
@@ -199,11 +204,13 @@ void BrowseSongs::press(Action action)
     case Action::SelectCategory:
         m_controller->selectCategory();
         break;
+    case Action::Print:
+        m_controller->print();
+        break;
     case Action::Search:
     case Action::ResetSearch:
     case Action::Import:
     case Action::Export:
-    case Action::Print:
         break;
     }
 }

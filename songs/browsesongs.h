@@ -46,6 +46,7 @@ public:
 
     void setMediaChooser(BrowseSongsController::MediaChooser chooser);
     void setCategoryChooser(BrowseSongsController::CategoryChooser chooser);
+    void setReportStarter(BrowseSongsController::ReportStarter starter);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -257,15 +257,30 @@ bool BrowseSongsController::isEnabled(Action action) const
         return m_open && m_chooseMedia != nullptr;
     case Action::SelectCategory:
         return m_open && m_chooseCategory != nullptr;
+    case Action::Print:
+        return m_open && m_startReport != nullptr;
     case Action::Search:
     case Action::ResetSearch:
     case Action::Import:
     case Action::Export:
-    case Action::Print:
-        // Until the query wizard, the reports and the CSV transfers exist.
+        // Until the query wizard and the CSV transfers exist.
         return false;
     }
     return false;
+}
+
+void BrowseSongsController::setReportStarter(ReportStarter starter)
+{
+    m_startReport = std::move(starter);
+    emit actionsChanged();
+}
+
+bool BrowseSongsController::print()
+{
+    if (!isEnabled(Action::Print))
+        return false;
+    m_startReport(m_tab);
+    return true;
 }
 
 bool BrowseSongsController::focusAfter(bool ran)

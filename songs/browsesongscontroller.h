@@ -44,6 +44,8 @@ public:
     // Runs the song form for program.request on the song buffer and returns
     // the response.
     using FormRunner = std::function<int()>;
+    // Starts the report that matches an order (a Tab) as a window of its own.
+    using ReportStarter = std::function<void(int tab)>;
 
     explicit BrowseSongsController(Program &program, QObject *parent = nullptr);
     ~BrowseSongsController() override;
@@ -80,6 +82,7 @@ public:
     bool selectCategory();
 
     void setFormRunner(FormRunner runner) { m_forms->setRunner(std::move(runner)); }
+    void setReportStarter(ReportStarter starter);
 
     // The search filter text (the query wizard fills it later).
     QString filter() const { return m_filter; }
@@ -92,6 +95,8 @@ public:
     bool copy();
     bool change();
     bool remove();
+    // "&Print": the report of the current order. False when none can start.
+    bool print();
 
     // The highlighted song re-read, for a drop on another window: its MUS:ID,
     // or 0 when no song is highlighted or it is gone.
@@ -123,6 +128,7 @@ private:
     bool m_wasEmpty = true;
     MediaChooser m_chooseMedia;
     CategoryChooser m_chooseCategory;
+    ReportStarter m_startReport;
 };
 
 } // namespace cx

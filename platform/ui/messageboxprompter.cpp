@@ -6,7 +6,7 @@
 namespace cx {
 
 namespace {
-const Button allButtons[] = {Ok, Yes, No, Retry, Cancel};
+const Button allButtons[] = {Ok, Yes, No, Retry, Cancel, Ignore};
 }
 
 MessageBoxPrompter::MessageBoxPrompter(QWidget *parent) : m_parent(parent) {}
@@ -64,6 +64,8 @@ QMessageBox::StandardButton MessageBoxPrompter::standardButton(Button button)
         return QMessageBox::Retry;
     case Cancel:
         return QMessageBox::Cancel;
+    case Ignore:
+        return QMessageBox::Ignore;
     case NoButton:
         break;
     }

@@ -138,6 +138,7 @@ private slots:
     void dragCarriesTheSongId();
 
     void windowButtonsAndMenu();
+    void printStartsTheReportOfTheOrder();
     void insertKeyThroughTheSongForm();
     void openedInTheFrameAndLayoutSaved();
     void frameRecordButtonsMoveTheActiveList();
@@ -458,6 +459,28 @@ void TestBrowseSongs::dragCarriesTheSongId()
 }
 
 // ---- the window
+
+// "&Print" (button and popup item) starts the report of the tab shown, once
+// a report starter is there.
+void TestBrowseSongs::printStartsTheReportOfTheOrder()
+{
+    TestCatalogue c;
+    BrowseSongs w(*c.program);
+    QVERIFY(w.open());
+    QVERIFY(!w.button(Action::Print)->isEnabled());
+    QList<int> started;
+    w.setReportStarter([&started](int tab) { started << tab; });
+    QVERIFY(w.button(Action::Print)->isEnabled());
+    QVERIFY(w.popupText().contains(s("|&Print|")));
+    QVERIFY(w.controller().setTab(BrowseSongsController::ByMedia));
+    w.button(Action::Print)->click();
+    QVERIFY(w.controller().setTab(BrowseSongsController::ByUdk));
+    std::unique_ptr<QMenu> menu(w.createPopup());
+    for (QAction *a : menu->actions())
+        if (a->text() == s("&Print"))
+            a->trigger();
+    QCOMPARE(started, (QList<int>{BrowseSongsController::ByMedia, BrowseSongsController::ByUdk}));
+}
 
 void TestBrowseSongs::windowButtonsAndMenu()
 {

@@ -17,7 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -141,7 +141,7 @@ private slots:
     void helpCommands_data();
     void helpCommands();
     void aboutOpensAnotherBoxEachTime();
-    void printSetupOpensPageSetup();
+    void printSetupOpensPrintDialog();
 };
 
 void TestMainFrame::builtInImages_data()
@@ -779,15 +779,19 @@ void TestMainFrame::aboutOpensAnotherBoxEachTime()
     QCOMPARE(frame.findChildren<AboutBox *>().size(), 1);
 }
 
-void TestMainFrame::printSetupOpensPageSetup()
+// Print Setup chooses the printer, the paper, the copies and the collation
+// of the one printer every report uses.
+void TestMainFrame::printSetupOpensPrintDialog()
 {
     MainFrame frame;
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     bool seen = false;
-    QTimer::singleShot(0, &frame, [&seen] {
-        auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
-        seen = dialog != nullptr;
+    QTimer::singleShot(0, &frame, [&seen, &frame] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        seen = dialog != nullptr && dialog->printer() == frame.printer()
+               && dialog->windowTitle() == QStringLiteral("Print Setup")
+               && dialog->testOption(QAbstractPrintDialog::PrintCollateCopies);
         if (QWidget *w = QApplication::activeModalWidget())
             w->close();
     });
