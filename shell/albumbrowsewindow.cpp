@@ -4,6 +4,8 @@
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
 #include "shell/mainframe.h"
+#include "shell/wizardwindow.h"
+#include "store/program.h"
 #include "store/settingspaths.h"
 #include "store/windowposition.h"
 
@@ -16,6 +18,15 @@ namespace cx
 QWidget *openBrowseAlbums(Program &program, MainFrame &frame)
 {
     auto *browse = new BrowseAlbums(program);
+    // The wizards open beside the browse, which waits for them and then
+    // shows the album added.
+    for (const auto &[action, kind] :
+         {std::pair{BrowseAlbumsController::Action::SingleArtistWizard, AlbumWizard::Kind::SingleArtist},
+          std::pair{BrowseAlbumsController::Action::CompilationWizard, AlbumWizard::Kind::Compilation}})
+        browse->controller().setStarter(action, [&program, &frame, browse, kind] {
+            program.request = Program::NoRequest;
+            startAlbumWizard(program, frame, kind, {}, browse);
+        });
     if (!browse->open()) {
         delete browse;
         return nullptr;

@@ -3,6 +3,7 @@
 #include "shell/albumbrowsewindow.h"
 #include "shell/mainframe.h"
 #include "shell/songbrowsewindow.h"
+#include "shell/wizardwindow.h"
 #include "songs/browselookup.h"
 #include "store/program.h"
 
@@ -31,6 +32,15 @@ void connectFrameCommands(Program &program, MainFrame &frame)
                             [&program, &frame] { openLookupBrowse<BrowseCategories>(program, frame); });
     frame.setCommandHandler(QStringLiteral("actionBrowseMedia"),
                             [&program, &frame] { openLookupBrowse<BrowseMedia>(program, frame); });
+    // The album wizards, each in a window of its own that nothing waits for.
+    frame.setCommandHandler(QStringLiteral("actionAddCompilation"), [&program, &frame] {
+        program.request = Program::NoRequest;
+        startAlbumWizard(program, frame, AlbumWizard::Kind::Compilation, {}, nullptr);
+    });
+    frame.setCommandHandler(QStringLiteral("actionAddSingleArtist"), [&program, &frame] {
+        program.request = Program::NoRequest;
+        startAlbumWizard(program, frame, AlbumWizard::Kind::SingleArtist, {}, nullptr);
+    });
 }
 
 } // namespace cx

@@ -3,6 +3,7 @@
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
 #include "shell/mainframe.h"
+#include "shell/wizardwindow.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
@@ -33,6 +34,7 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
         category = program.table(TableId::Categories).buffer().number(cat::CategoryID);
         return true;
     });
+    browse->setAddWizard(songFormWizards(program, frame, browse));
     if (!browse->open()) {
         delete browse;
         return nullptr;
