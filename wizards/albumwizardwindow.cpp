@@ -113,8 +113,12 @@ AlbumWizardWindow::AlbumWizardWindow(Program &program, std::unique_ptr<AlbumWiza
     syncActions();
     resize(sizeHint());
     setMinimumSize(sizeHint());
-    IniFile positions(positionFilePath());
-    m_list->restoreLayout(positions, objectName(), kListControl, m_program.settings.dateFormat);
+    // The compilation wizard keeps no place and no list layout of its own.
+    if (!m_wizard->positionSection().isEmpty()) {
+        IniFile positions(positionFilePath());
+        m_list->restoreLayout(positions, m_wizard->positionSection(), kListControl,
+                              m_program.settings.dateFormat);
+    }
     focusControl(m_entries.value(m_wizard->kind() == AlbumWizard::Kind::Compilation ? mus::Album
                                                                                     : mus::Artist));
 }
@@ -416,10 +420,10 @@ void AlbumWizardWindow::done(int result)
     if (!m_ended)
         m_wizard->cancel();
     m_ended = true;
-    IniFile positions(positionFilePath());
-    m_list->saveLayout(positions, objectName(), kListControl);
     const QString section = m_wizard->positionSection();
     if (!section.isEmpty()) {
+        IniFile positions(positionFilePath());
+        m_list->saveLayout(positions, section, kListControl);
         WidgetGeometry geometry(windowToPlace());
         saveWindowPosition(positions, section, geometry);
     }

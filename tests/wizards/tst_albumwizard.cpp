@@ -206,6 +206,24 @@ private slots:
             u"8|"_s);
     }
 
+    // Started on its own, the wizard takes nothing from what other windows
+    // left in the shared song and album buffers: no notes or style of some
+    // song for every song, no identifier of another album's disc.
+    void nothingOfTheSharedBuffersIsTaken()
+    {
+        WizardCatalogue c;
+        c.table(TableId::Songs).buffer().set(mus::Notes, u"another song's notes"_s);
+        c.table(TableId::Songs).buffer().set(mus::Style, u"Bebop"_s);
+        c.table(TableId::Album).buffer().set(alb::CDIdentifier, u"12350101245012390130001"_s);
+        auto w = c.open(Kind::SingleArtist);
+        QVERIFY(w);
+        c.addRows(w->owner(), {u"One"_s});
+        w->song().set(mus::Artist, u"Joni"_s);
+        QCOMPARE(w->ok(), AlbumWizard::OkResult::Close);
+        QCOMPARE(c.probe(u"SELECT Notes || '|' || CDIdentifier FROM crxalbum"_s), u"|"_s);
+        QCOMPARE(c.probe(u"SELECT Notes || '|' || Style FROM crxdata"_s), u"|"_s);
+    }
+
     // The album cannot be added (a trigger refuses it): the message names
     // the error, the album buffer is as before, and the songs are written
     // without an album.
