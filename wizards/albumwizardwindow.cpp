@@ -123,7 +123,12 @@ AlbumWizardWindow::AlbumWizardWindow(Program &program, std::unique_ptr<AlbumWiza
                                                                                     : mus::Artist));
 }
 
-AlbumWizardWindow::~AlbumWizardWindow() = default;
+AlbumWizardWindow::~AlbumWizardWindow()
+{
+    // The track list's widget reads the wizard's list controller: it goes
+    // before the wizard does.
+    delete m_tabs;
+}
 
 QLineEdit *AlbumWizardWindow::addEntry(FieldName field, int width)
 {

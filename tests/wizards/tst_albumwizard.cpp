@@ -96,6 +96,45 @@ private slots:
             u"Nina:Hits,Various:Hits,:Hits"_s);
     }
 
+    // A disc that cannot be read: the reader's message, the rows as they
+    // were, no identifier, and the wizard goes on.
+    void discThatCannotBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("cue");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("malformed cue sheet")
+            << QByteArray("FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:\n")
+            << u"CD player not ready."_s;
+        QTest::newRow("cue sheet over a missing file")
+            << QByteArray("FILE \"gone.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n")
+            << u"CD player not ready."_s;
+        QTest::newRow("cue sheet without tracks")
+            << QByteArray("FILE \"disc.bin\" BINARY\n") << u"CD player not ready."_s;
+        QTest::newRow("no image") << QByteArray() << u"CD player not available."_s;
+    }
+    void discThatCannotBeRead()
+    {
+        QFETCH(QByteArray, cue);
+        QFETCH(QString, message);
+        WizardCatalogue c;
+        QVERIFY(!testdisc::makeCue(c.discs.path(), {u"03:00:00"_s}).isEmpty());
+        const QString path = cue.isEmpty() ? c.discs.filePath(u"missing.cue"_s)
+                                           : testdisc::writeFile(c.discs.path(), u"bad.cue"_s, cue);
+        c.useFactory(cdDriveFactory(c.clock), path);
+        auto w = c.open(Kind::SingleArtist);
+        QVERIFY(w);
+        c.addRows(w->owner(), {u"Typed"_s});
+        QVERIFY(w->tracks().load());
+        QVERIFY(!w->tracks().readCd());
+        QCOMPARE(c.prompter.captions(), QStringList{u"Error"_s});
+        QCOMPARE(c.prompter.shown.first().text, message);
+        QCOMPARE(w->tracks().list().rows().size(), 1);
+        QCOMPARE(w->cdIdentifier(), QString());
+        w->song().set(mus::Artist, u"Joni"_s);
+        QCOMPARE(w->ok(), AlbumWizard::OkResult::Close);
+        QCOMPARE(c.probe(u"SELECT Title FROM crxdata"_s), u"Typed"_s);
+    }
+
     // Where the new album goes, by the albums already there.
     void albumRules_data()
     {
