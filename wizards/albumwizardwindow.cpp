@@ -126,8 +126,11 @@ AlbumWizardWindow::AlbumWizardWindow(Program &program, std::unique_ptr<AlbumWiza
 AlbumWizardWindow::~AlbumWizardWindow()
 {
     // The track list's widget reads the wizard's list controller: it goes
-    // before the wizard does.
-    delete m_tabs;
+    // before the wizard does, and unseen by this window's event filter.
+    QWidget *tabs = m_tabs;
+    m_tabs = nullptr;
+    m_list = nullptr;
+    delete tabs;
 }
 
 QLineEdit *AlbumWizardWindow::addEntry(FieldName field, int width)
