@@ -171,6 +171,26 @@ void AlbumForm::soundFailed(const QString &path)
     m_program.prompter().show({tr("Error"), tr("Could not play %1.").arg(path), Icon::Exclamation, Ok, Ok});
 }
 
+bool AlbumForm::loadSongsFromCd()
+{
+    if (!m_readCd || !m_readCd(false) || m_program.halted())
+        return false;
+    m_songs->list().refresh();
+    return true;
+}
+
+bool AlbumForm::readCdIdentifier()
+{
+    const QString before = album().text(alb::CDIdentifier);
+    if (!m_readCd || !m_readCd(true) || m_program.halted())
+        return false;
+    const bool changed = album().text(alb::CDIdentifier) != before;
+    m_program.prompter().show({tr("Process complete"),
+                               changed ? tr("CD Identification updated.") : tr("CD Identification not updated."),
+                               Icon::Information, Ok, Ok});
+    return true;
+}
+
 bool AlbumForm::chooseImage(const QString &path)
 {
     const int width = album().decl()->fields.at(album().decl()->fieldIndex(alb::AssociatedImage)).size;

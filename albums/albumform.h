@@ -37,6 +37,10 @@ public:
     };
     // Starts playing a sound file; false when it cannot start.
     using SoundStarter = std::function<bool(const QString &path)>;
+    // Reads the disc in the drive into the album buffer: the identifier only,
+    // or the identifier, the disc length and the album's songs. True when it
+    // was read; otherwise its message has been shown.
+    using CdReader = std::function<bool(bool identifierOnly)>;
 
     explicit AlbumForm(Program &program);
     ~AlbumForm();
@@ -94,6 +98,15 @@ public:
     bool canPlay() const;
     bool play();
     void soundFailed(const QString &path);
+    // The compact disc tab. "Load Song Information from CD Player": the
+    // identifier and the disc length into the album, one song per track of
+    // the disc for the album; the song list is then read again. "Read": the
+    // identifier only, and whether it changed.
+    void setCdReader(CdReader reader) { m_readCd = std::move(reader); }
+    bool canReadCd() const { return m_readCd != nullptr; }
+    bool loadSongsFromCd();
+    bool readCdIdentifier();
+
     // The image chosen in the file dialog: false (with a message, nothing
     // changed) when its path is too long for the field.
     bool chooseImage(const QString &path);
@@ -104,6 +117,7 @@ private:
     std::unique_ptr<AlbumSongs> m_songs;
     QStringList m_media;
     SoundStarter m_playSound;
+    CdReader m_readCd;
     std::optional<HeldRecord> m_held; // the album as the form's last turn left it
     int m_turns = 0;
 };

@@ -17,6 +17,7 @@
 #include "store/program.h"
 #include "store/settingspaths.h"
 #include "store/windowposition.h"
+#include "wizards/readcompactdisc.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -265,10 +266,19 @@ QWidget *UpdateAlbums::buildCompactDiscTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("compactDisc"));
     auto *layout = new QVBoxLayout(page);
-    // The compact-disc reader arrives with the album wizards.
     auto *load = new QPushButton(imageIcon(QStringLiteral("note")), tr("Load Song Information from CD Player"));
     load->setObjectName(QStringLiteral("loadFromCD"));
-    load->setEnabled(false);
+    load->setEnabled(m_form.canReadCd());
+    // The reader takes the album's artist, title and the rest for the songs
+    // it adds from the buffer, and leaves the identifier and the disc length there.
+    connect(load, &QPushButton::clicked, this, [this] {
+        AlbumForm::Turn turn(m_form);
+        if (!storeRecord())
+            return;
+        m_form.loadSongsFromCd();
+        if (!m_program.halted())
+            showRecord();
+    });
     auto *loadRow = new QHBoxLayout;
     loadRow->addWidget(load);
     loadRow->addStretch(1);
@@ -280,7 +290,15 @@ QWidget *UpdateAlbums::buildCompactDiscTab()
     fields->addRow(tr("XCCD Database #:"), xccd);
     auto *read = new QPushButton(tr("Read"));
     read->setObjectName(QStringLiteral("readCD"));
-    read->setEnabled(false);
+    read->setEnabled(m_form.canReadCd());
+    connect(read, &QPushButton::clicked, this, [this] {
+        AlbumForm::Turn turn(m_form);
+        if (!storeRecord())
+            return;
+        m_form.readCdIdentifier();
+        if (!m_program.halted())
+            showRecord();
+    });
     QLineEdit *serial = addEntry(alb::CDIdentifier, 24);
     serial->setToolTip(tr("CD Serial Number"));
     auto *serialRow = new QHBoxLayout;
@@ -591,9 +609,16 @@ int runAlbumForm(Program &program, QWidget *parent)
     SoundPlayer player;
     form.setSoundStarter([&player](const QString &path) { return player.play(path); });
     QObject::connect(&player, &SoundPlayer::failed, [&form](const QString &path) { form.soundFailed(path); });
+    // The progress window of a read opens over the form's own window, which
+    // exists only once the form has started.
+    QWidget *window = nullptr;
+    form.setCdReader([&program, &window](bool identifierOnly) {
+        return identifierOnly ? readCdIdentifier(program, window) : loadSongsFromCd(program, window);
+    });
     if (!form.start())
         return program.response;
     UpdateAlbums dialog(program, form, parent);
+    window = &dialog;
     AlbumSongs &songs = form.songs();
     songs.setSongFormRunner([&program, &songs, &dialog] {
         SongFormOptions options;

@@ -12,13 +12,16 @@
 namespace cx
 {
 
-void placeChildWindow(MainFrame &frame, QWidget *window, const QString &section, QSize wide)
+QMdiSubWindow *placeChildWindow(MainFrame &frame, QWidget *window, const QString &section, QSize wide)
 {
     QMdiSubWindow *sub = frame.addChildWindow(window);
     sub->resize(sub->size().expandedTo(wide).boundedTo(frame.mdiArea()->size().expandedTo(QSize(400, 200))));
-    IniFile positions(positionFilePath());
-    WidgetGeometry geometry(sub);
-    restoreWindowPosition(positions, section, geometry);
+    if (!section.isEmpty()) {
+        IniFile positions(positionFilePath());
+        WidgetGeometry geometry(sub);
+        restoreWindowPosition(positions, section, geometry);
+    }
+    return sub;
 }
 
 } // namespace cx

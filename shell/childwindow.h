@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace cx
@@ -12,7 +13,8 @@ class MainFrame;
 
 // The window as a child of the frame: at least `wide` (so that its list's
 // columns show until the user places it, never beyond the frame's area),
-// then at the place and size kept under `section`, if any.
-void placeChildWindow(MainFrame &frame, QWidget *window, const QString &section, QSize wide);
+// then at the place and size kept under `section`, if any (a blank section
+// keeps nothing).
+QMdiSubWindow *placeChildWindow(MainFrame &frame, QWidget *window, const QString &section, QSize wide = {});
 
 } // namespace cx

@@ -4,6 +4,7 @@
 #include "shell/mainframe.h"
 #include "shell/reportlauncher.h"
 #include "shell/songbrowsewindow.h"
+#include "shell/wizardwindow.h"
 #include "songs/browselookup.h"
 #include "store/program.h"
 
@@ -45,6 +46,15 @@ void connectFrameCommands(Program &program, MainFrame &frame)
     for (const auto &[name, report] : songReports)
         frame.setCommandHandler(QString::fromUtf16(name),
                                 [reports, report] { reports->startSongReport(report); });
+    // The album wizards, each in a window of its own that nothing waits for.
+    frame.setCommandHandler(QStringLiteral("actionAddCompilation"), [&program, &frame] {
+        program.request = Program::NoRequest;
+        startAlbumWizard(program, frame, AlbumWizard::Kind::Compilation, {}, nullptr);
+    });
+    frame.setCommandHandler(QStringLiteral("actionAddSingleArtist"), [&program, &frame] {
+        program.request = Program::NoRequest;
+        startAlbumWizard(program, frame, AlbumWizard::Kind::SingleArtist, {}, nullptr);
+    });
 }
 
 } // namespace cx

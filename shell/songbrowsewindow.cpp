@@ -2,6 +2,7 @@
 
 #include "shell/childwindow.h"
 #include "shell/reportlauncher.h"
+#include "shell/wizardwindow.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
@@ -33,6 +34,7 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
     browse->setReportStarter([reports](int tab) {
         reports->startSongReport(songReports().value(tab, SongReport::ByArtist));
     });
+    browse->setAddWizard(songFormWizards(program, frame, browse));
     if (!browse->open()) {
         delete browse;
         return nullptr;

@@ -46,7 +46,13 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     setObjectName(kSection);
     setAttribute(Qt::WA_DeleteOnClose);
     m_controller = new BrowseSongsController(program, this);
-    m_controller->setFormRunner([this] { return runSongForm(m_program, {}, this); });
+    m_thread = program.beginThread();
+    m_controller->setFormRunner([this] {
+        SongFormOptions options;
+        options.addWizard = m_addWizard;
+        options.threadNumber = m_thread;
+        return runSongForm(m_program, options, this);
+    });
 
     m_tabs = new QTabBar;
     addTabKeys(this, m_tabs);
@@ -146,7 +152,10 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     syncActions();
 }
 
-BrowseSongs::~BrowseSongs() = default;
+BrowseSongs::~BrowseSongs()
+{
+    m_program.endThread(m_thread);
+}
 
 bool BrowseSongs::open()
 {

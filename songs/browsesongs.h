@@ -3,6 +3,7 @@
 // locator, the buttons and the list's popup menu. Everything it does is
 // BrowseSongsController's; the window shows it and passes keys and clicks on.
 #include "songs/browsesongscontroller.h"
+#include "songs/songform.h"
 
 #include <QHash>
 #include <QWidget>
@@ -47,6 +48,11 @@ public:
     void setMediaChooser(BrowseSongsController::MediaChooser chooser);
     void setCategoryChooser(BrowseSongsController::CategoryChooser chooser);
     void setReportStarter(BrowseSongsController::ReportStarter starter);
+    // The album wizards the song form starts for a new song by the add mode.
+    void setAddWizard(SongForm::AddWizard wizard) { m_addWizard = std::move(wizard); }
+    // The window's number (Program::beginThread): its song forms make it the
+    // owner number of the wizards' track rows.
+    int threadNumber() const { return m_thread; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,6 +75,8 @@ private:
     QPushButton *m_close = nullptr;
     bool m_syncingTabs = false;
     bool m_saved = false;
+    int m_thread = 0;
+    SongForm::AddWizard m_addWizard;
 };
 
 } // namespace cx

@@ -31,14 +31,14 @@ std::optional<qint64> droppedSongId(const QMimeData *data)
 }
 
 SongDragSource::SongDragSource(QAbstractItemView *view, std::function<qint64()> songId)
-    : QObject(view), m_view(view), m_songId(std::move(songId))
+    : QObject(view), m_view(view), m_viewport(view->viewport()), m_songId(std::move(songId))
 {
     view->viewport()->installEventFilter(this);
 }
 
 bool SongDragSource::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport())
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -36,6 +36,10 @@ private:
     void startDrag();
 
     QAbstractItemView *m_view;
+    // Compared with as it was when the source was made: the viewport still
+    // gets events while the view around it is being destroyed, when asking
+    // the view for it is no longer allowed.
+    QObject *m_viewport;
     std::function<qint64()> m_songId;
     QPoint m_pressAt;
     bool m_armed = false;

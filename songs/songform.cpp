@@ -1,6 +1,5 @@
 #include "songs/songform.h"
 
-#include "platform/storage/sortkey.h"
 #include "store/albums.h"
 #include "store/autonumber.h"
 #include "store/fieldentry.h"
@@ -12,32 +11,21 @@
 #include "store/picture.h"
 #include "store/values.h"
 
-#include <atomic>
 #include <utility>
 
 namespace cx {
 
 namespace {
 QString defaultMedia() { return QStringLiteral("CD"); }
-
-// The text of the storage error as the category message shows it.
-QString errorText(const StorageError &error)
-{
-    return (error.isSystem() ? error.systemText : error.text).trimmed();
-}
-
-// Owner numbers for the wizard scratch rows: each form gets its own, so the
-// rows of wizards started from two forms never mix.
-int nextThreadInstance()
-{
-    static std::atomic<int> last{0};
-    return ++last;
-}
 } // namespace
 
 SongForm::SongForm(Program &program, Variant variant) : m_program(program), m_variant(variant) {}
 
-SongForm::~SongForm() = default;
+SongForm::~SongForm()
+{
+    if (m_ownThread)
+        m_program.endThread(m_threadInstance);
+}
 
 Record &SongForm::song() { return m_program.table(TableId::Songs).buffer(); }
 
@@ -58,7 +46,14 @@ SongForm::AddKind SongForm::addKindOf(const QString &addMode)
 
 bool SongForm::start()
 {
-    m_threadInstance = nextThreadInstance();
+    // The wizards started from here find their track rows by the number of
+    // the window this form runs in; a form called without one counts as a
+    // window of its own.
+    if (m_threadInstance == 0) {
+        m_threadInstance = m_program.beginThread();
+        m_ownThread = true;
+    }
+    m_program.threadInstance = m_threadInstance;
     Record &rec = song();
     if (rec.text(mus::Media).isEmpty())
         rec.set(mus::Media, defaultMedia());
@@ -101,13 +96,13 @@ bool SongForm::start()
             rec.set(mus::Media, defaultMedia());
     }
 
-    if (!fillMedia() || !fillCategories()) {
+    if (!fillMedia() || !m_categories.fill(m_program)) {
         m_form->cancel();
         return false;
     }
     if (rec.text(mus::Media).isEmpty())
         rec.set(mus::Media, m_media.value(0));
-    m_categoryText = categoryNameOf(rec.number(mus::CategoryID));
+    m_categoryText = m_categories.nameOf(rec.number(mus::CategoryID));
     m_acceptedTime = rec.number(mus::Time);
     return true;
 }
@@ -139,42 +134,7 @@ QString SongForm::udkPrompt() const
 
 bool SongForm::fillMedia() { return readMediaNames(m_program, m_media); }
 
-bool SongForm::fillCategories()
-{
-    m_categories.clear();
-    return readAll(m_program, TableId::Categories, cat::KeyCategory, [this](const Record &r) {
-        m_categories << Category{r.number(cat::CategoryID), r.text(cat::Category)};
-    });
-}
-
-QStringList SongForm::categoryNames() const
-{
-    QStringList out;
-    for (const Category &c : m_categories)
-        out << c.name;
-    return out;
-}
-
-QString SongForm::categoryNameOf(qint64 id) const
-{
-    if (id == 0)
-        return {};
-    for (const Category &c : m_categories)
-        if (c.id == id)
-            return c.name;
-    return {};
-}
-
-// Names are matched as the category key matches them: "jazz" finds "Jazz", so
-// the question to add it comes only for a name the key would take.
-int SongForm::findCategory(const QString &wanted) const
-{
-    const QByteArray key = collationKey(wanted);
-    for (int i = 0; i < m_categories.size(); ++i)
-        if (collationKey(m_categories.at(i).name) == key)
-            return i;
-    return -1;
-}
+QStringList SongForm::categoryNames() const { return m_categories.names(); }
 
 bool SongForm::check(Check field)
 {
@@ -215,20 +175,10 @@ bool SongForm::check(Check field)
 bool SongForm::checkMedia()
 {
     Record &rec = song();
-    const QString wanted = rec.text(mus::Media);
-    const QByteArray key = collationKey(wanted);
-    bool listed = false;
-    for (const QString &m : std::as_const(m_media))
-        listed = listed || (!wanted.isEmpty() && collationKey(m) == key);
-    if (listed) {
-        Table &media = m_program.table(TableId::Media);
-        media.clear();
-        media.buffer().set(med::Media, wanted);
-        if (media.get(media.decl().keyIndex(med::KeyMedia)) == StorageCode::NoError) {
-            // Stored as the list spells it, so the song reads the same in every list.
-            rec.set(mus::Media, media.buffer().text(med::Media));
-            return true;
-        }
+    if (const std::optional<QString> stored = storedMediaName(m_program, m_media, rec.text(mus::Media))) {
+        // Stored as the list spells it, so the song reads the same in every list.
+        rec.set(mus::Media, *stored);
+        return true;
     }
     // The field's name, then the list's.
     standardMessage(m_program, MessageId::NotInFile, tr("Media"), tr("Media"));
@@ -237,60 +187,13 @@ bool SongForm::checkMedia()
 
 bool SongForm::checkCategory()
 {
-    Record &rec = song();
-    // As the category table will hold it: cut to its width, trailing spaces gone.
-    const TableDecl &categories = m_program.table(TableId::Categories).decl();
-    const int width = categories.fields.at(categories.fieldIndex(cat::Category)).size;
-    const QString wanted = Record::clip(m_categoryText, width);
-    if (wanted.isEmpty()) {
-        rec.set(mus::CategoryID, 0);
-        m_categoryText.clear();
-        return true;
-    }
-    int found = findCategory(wanted);
-    if (found < 0) {
-        const Message question{tr("Category not found"), tr("Add new category?"), Icon::Question, Yes | No, Yes};
-        if (m_program.prompter().show(question) != Yes)
-            return false;
-        addCategory(wanted);
-        // Refilled either way: when another copy added the same name a moment
-        // ago (our add then failed), the list now has it and the name is taken.
-        if (!fillCategories())
-            return false;
-        found = findCategory(wanted);
-        if (found < 0)
-            return false;
-    }
-    rec.set(mus::CategoryID, m_categories.at(found).id);
-    m_categoryText = m_categories.at(found).name;
+    qint64 id = 0;
+    QString name;
+    if (!m_categories.accept(m_program, m_categoryText, id, name))
+        return false;
+    song().set(mus::CategoryID, id);
+    m_categoryText = name;
     return true;
-}
-
-bool SongForm::addCategory(const QString &category)
-{
-    Table &t = m_program.table(TableId::Categories);
-    StorageError error;
-    for (int attempt = 0; attempt < kNewNumberAttempts; ++attempt) {
-        const HighestNumber highest = highestNumber(m_program, TableId::Categories);
-        if (!highest.ok()) {
-            error = t.error();
-            break;
-        }
-        t.clear();
-        t.buffer().set(cat::CategoryID, highest.number + 1);
-        t.buffer().set(cat::Category, category);
-        const StorageCode code = t.add();
-        if (code == StorageCode::NoError)
-            return true;
-        error = t.error();
-        // Another copy took the number a moment ago: the next one is free. A
-        // name that is taken stays taken, however often it is tried.
-        if (code != StorageCode::DuplicateKey || t.isDuplicate(t.decl().keyIndex(cat::KeyCategory)))
-            break;
-    }
-    m_program.prompter().show(
-        {tr("Error!"), tr("Unable to add category - ") + errorText(error), Icon::Exclamation, Ok, Ok});
-    return false;
 }
 
 bool SongForm::takeEntry(const QString &field, const QString &label, const QString &text, const QString &picture)
@@ -319,7 +222,7 @@ bool SongForm::defaultWithAlbumInformation()
     rec.set(mus::Album, album.text(alb::Album));
     rec.set(mus::Media, album.text(alb::Media));
     rec.set(mus::AlbumID, album.number(alb::AlbumID));
-    m_categoryText = categoryNameOf(rec.number(mus::CategoryID));
+    m_categoryText = m_categories.nameOf(rec.number(mus::CategoryID));
     return true;
 }
 
@@ -362,7 +265,7 @@ SongForm::OkResult SongForm::ok()
     case RecordForm::OkResult::StayOnFirstField:
         return OkResult::StayOnFirstField;
     case RecordForm::OkResult::Redisplay:
-        m_categoryText = categoryNameOf(song().number(mus::CategoryID));
+        m_categoryText = m_categories.nameOf(song().number(mus::CategoryID));
         m_acceptedTime = song().number(mus::Time);
         return OkResult::Redisplay;
     }
@@ -381,7 +284,7 @@ bool SongForm::ditto(const QString &field)
     if (index < 0 || !m_form || !m_form->ditto(index))
         return false;
     if (index == song().decl()->fieldIndex(mus::CategoryID))
-        m_categoryText = categoryNameOf(song().number(index));
+        m_categoryText = m_categories.nameOf(song().number(index));
     if (index == song().decl()->fieldIndex(mus::Time))
         m_acceptedTime = song().number(index); // recalled as it was saved, already converted
     return true;

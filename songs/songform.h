@@ -6,6 +6,7 @@
 // write through the update-form protocol. The form edits the program's song
 // buffer (MUS:); only the category name, which is no song field, is held here.
 // Messages go through the program's Prompter, so the whole form runs headless.
+#include "store/categorylist.h"
 #include "store/tables.h"
 
 #include <QCoreApplication>
@@ -41,10 +42,7 @@ public:
         StayOnFirstField, // the write failed: the form stays open on its first field
         Redisplay,        // another copy's version is in the buffer: show it, focus on the first field
     };
-    struct Category {
-        qint64 id = 0;
-        QString name;
-    };
+    using Category = CategoryList::Category;
 
     // Runs the single-artist or compilation wizard (or, for Ask, the chooser and
     // then the wizard chosen) for a new song; true when a wizard took the new
@@ -59,8 +57,11 @@ public:
     SongForm(const SongForm &) = delete;
     SongForm &operator=(const SongForm &) = delete;
 
-    // Until the wizards exist no wizard is set, and every add mode goes on as "Normal".
+    // Without a wizard every add mode goes on as "Normal".
     void setAddWizard(AddWizard wizard) { m_addWizard = std::move(wizard); }
+    // The number of the window the form runs in (Program::beginThread), which
+    // start() makes the owner number of the wizards' track rows.
+    void setThreadNumber(int number) { m_threadInstance = number; }
     void setAlbumPicker(AlbumPicker picker) { m_albumPicker = std::move(picker); }
     // The album form's result text: "Cancel" when the form opens, "OK" when OK is pressed.
     void setFormResult(QString *result) { m_formResult = result; }
@@ -85,7 +86,7 @@ public:
     Record &song();
 
     const QStringList &mediaNames() const { return m_media; }
-    const QList<Category> &categories() const { return m_categories; }
+    const QList<Category> &categories() const { return m_categories.items(); }
     QStringList categoryNames() const;
     QString categoryText() const { return m_categoryText; }
     void setCategoryText(const QString &name) { m_categoryText = name; }
@@ -112,12 +113,8 @@ public:
 
 private:
     bool fillMedia();
-    bool fillCategories();
-    QString categoryNameOf(qint64 id) const;
-    int findCategory(const QString &name) const;
     bool checkMedia();
     bool checkCategory();
-    bool addCategory(const QString &name);
     void linkAlbum();
 
     Program &m_program;
@@ -128,8 +125,9 @@ private:
     QString *m_formResult = nullptr;
     bool m_copy = false;
     int m_threadInstance = 0;
+    bool m_ownThread = false; // the number was taken by the form itself
     QStringList m_media;
-    QList<Category> m_categories;
+    CategoryList m_categories;
     QString m_categoryText;
     Check m_failed = Check::Media;
     // The time as last accepted: only a time entered since is converted from

@@ -505,6 +505,7 @@ int runSongForm(Program &program, const SongFormOptions &options, QWidget *paren
         };
     form.setAlbumPicker(std::move(picker));
     form.setAddWizard(options.addWizard);
+    form.setThreadNumber(options.threadNumber);
     form.setFormResult(options.formResult);
     if (!form.start())
         return program.response;

@@ -27,6 +27,7 @@ struct SongFormOptions {
     SongForm::AlbumPicker albumPicker; // none: the song form uses SelectAlbum
     SongForm::AddWizard addWizard;     // the album wizards; none: every add mode is "Normal"
     QString *formResult = nullptr;     // the album form's "OK"/"Cancel" text
+    int threadNumber = 0;              // the calling window's (Program::beginThread); 0: none
 };
 
 class UpdateSong : public QDialog

@@ -31,6 +31,22 @@ qint64 nextNumber(Program &program, TableId id, const Record &prepared)
             return t.buffer().number(list) == prepared.number(list) ? t.buffer().number(field) + 1 : 1;
         if (code == StorageCode::RecordNotAvailable)
             return 1;
+    } else if (id == TableId::AddWizard) {
+        // A wizard's tracks are numbered within its owner number and side.
+        const int owner = d.fieldIndex(aw::Instance);
+        const int side = d.fieldIndex(aw::Side);
+        t.clear();
+        t.buffer().setNumber(owner, prepared.number(owner));
+        t.buffer().setValue(side, prepared.value(side));
+        t.clearToHighest(field);
+        t.setToKeyValues(key);
+        const StorageCode code = t.previous();
+        if (code == StorageCode::NoError)
+            return t.buffer().number(owner) == prepared.number(owner) && t.buffer().value(side) == prepared.value(side)
+                       ? t.buffer().number(field) + 1
+                       : 1;
+        if (code == StorageCode::RecordNotAvailable)
+            return 1;
     } else {
         const HighestNumber highest = highestNumber(program, id);
         if (highest.ok())
@@ -65,8 +81,10 @@ int numberField(TableId table)
     const TableDecl &d = tableDecl(table);
     if (table == TableId::PlaylistDetails)
         return d.fieldIndex(pla::PlaylistSeq);
+    if (table == TableId::AddWizard)
+        return d.fieldIndex(aw::Track);
     const int key = d.primaryKey();
-    if (key < 0 || d.keys.at(key).components.size() != 1 || table == TableId::AddWizard)
+    if (key < 0 || d.keys.at(key).components.size() != 1)
         return -1;
     const int field = d.keyFields(key).first();
     return d.fields.at(field).isString() ? -1 : field;
@@ -74,7 +92,7 @@ int numberField(TableId table)
 
 HighestNumber highestNumber(Program &program, TableId id)
 {
-    Q_ASSERT(id != TableId::PlaylistDetails && numberField(id) >= 0);
+    Q_ASSERT(id != TableId::PlaylistDetails && id != TableId::AddWizard && numberField(id) >= 0);
     Table &t = program.table(id);
     t.setOrder(t.decl().primaryKey());
     const StorageCode code = t.previous();
@@ -85,7 +103,7 @@ HighestNumber highestNumber(Program &program, TableId id)
     return {code, 0};
 }
 
-bool numbersOnInsert(TableId table) { return numberField(table) >= 0 || table == TableId::AddWizard; }
+bool numbersOnInsert(TableId table) { return numberField(table) >= 0; }
 
 bool addWithNextNumber(Program &program, TableId id)
 {

@@ -9,8 +9,9 @@ namespace cx {
 
 class Program;
 
-// The field numbered on insert (a primary key's single number field, or the
-// sequence of a play-list line within its play list); -1 for tables without one.
+// The field numbered on insert (a primary key's single number field, the
+// sequence of a play-list line within its play list, or the track of a
+// wizard's row within its owner and side); -1 for tables without one.
 int numberField(TableId table);
 // Whether an insert form adds its record at once, numbered, when it opens (every
 // table whose records get a number, the wizard's tracks included), rather than
@@ -19,7 +20,8 @@ bool numbersOnInsert(TableId table);
 
 // The number of the last entry of the table's primary key (its one number
 // field; not for play-list lines, numbered within their list): 0 for an empty
-// table. Reads through the table's buffer; the table must be open.
+// table. Reads through the table's buffer; the table must be open. Not for
+// the tables numbered within a group (play-list lines, wizard rows).
 struct HighestNumber {
     StorageCode code = StorageCode::NoError; // NoError, or the read error other than the end
     qint64 number = 0;

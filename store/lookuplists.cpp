@@ -1,5 +1,6 @@
 #include "store/lookuplists.h"
 
+#include "platform/storage/sortkey.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
 
@@ -25,6 +26,24 @@ bool readMediaNames(Program &program, QStringList &names)
 {
     names.clear();
     return readAll(program, TableId::Media, med::KeyMedia, [&names](const Record &r) { names << r.text(med::Media); });
+}
+
+std::optional<QString> storedMediaName(Program &program, const QStringList &listed, const QString &wanted)
+{
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const QByteArray key = collationKey(wanted);
+    bool found = false;
+    for (const QString &m : listed)
+        found = found || collationKey(m) == key;
+    if (!found)
+        return std::nullopt;
+    Table &media = program.table(TableId::Media);
+    media.clear();
+    media.buffer().set(med::Media, wanted);
+    if (media.get(media.decl().keyIndex(med::KeyMedia)) != StorageCode::NoError)
+        return std::nullopt;
+    return media.buffer().text(med::Media);
 }
 
 } // namespace cx

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace cx {
 
@@ -18,5 +19,9 @@ class Record;
 bool readAll(Program &program, TableId table, FieldName key, const std::function<void(const Record &)> &take);
 // Every media name in key order.
 bool readMediaNames(Program &program, QStringList &names);
+// A media name typed or chosen in a drop list of media names: the name as the
+// media table holds it when the list has it (case ignored, as the key
+// compares) and the table still has it; nothing otherwise.
+std::optional<QString> storedMediaName(Program &program, const QStringList &listed, const QString &wanted);
 
 } // namespace cx

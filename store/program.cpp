@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace cx {
 
 Program::Program(const QString &databasePath, Prompter &prompter) : m_db(databasePath), m_prompter(prompter)
@@ -24,6 +26,23 @@ void Program::halt(const QString &closingMessage)
     m_prompter.show({QCoreApplication::translate("Program", "Cantorix"), closingMessage, Icon::Exclamation, Ok, Ok});
     if (m_endAction)
         m_endAction();
+}
+
+int Program::beginThread()
+{
+    int number = 1;
+    for (const int used : std::as_const(m_threads)) {
+        if (used != number)
+            break;
+        ++number;
+    }
+    m_threads.insert(std::lower_bound(m_threads.begin(), m_threads.end(), number), number);
+    return number;
+}
+
+void Program::endThread(int number)
+{
+    m_threads.removeOne(number);
 }
 
 MciSession &Program::cdDrive()

@@ -9,6 +9,8 @@
 #include "store/settings.h"
 #include "store/tables.h"
 
+#include <QList>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -73,6 +75,19 @@ public:
     int request = NoRequest;
     int response = NoResponse;
 
+    // The owner number of the album wizards' track rows (AW:Instance), under
+    // the name filter expressions know it by. A song form sets it to the
+    // number of the window it runs in before it may start a wizard; a wizard
+    // reads it as it opens and keeps it for its life, since another song form
+    // may set it again meanwhile.
+    qint64 threadInstance = 0;
+    // The numbers of the windows running now (song browses, wizards): the
+    // lowest free one is given out and taken back when the window goes, so a
+    // wizard that gets the number of a closed one finds the track rows that
+    // one left behind, while two wizards open at once never share rows.
+    int beginThread();
+    void endThread(int number);
+
 private:
     Database m_db;
     Prompter &m_prompter;
@@ -83,6 +98,7 @@ private:
     bool m_halted = false;
     QString m_haltMessage;
     std::function<void()> m_endAction;
+    QList<int> m_threads; // numbers in use, ascending
     std::unique_ptr<MciSession> m_cdDrive;
     MciDevice *m_cdDevice = nullptr; // the device of m_cdDrive when the program made it
 };

@@ -5,8 +5,13 @@
 #include "fixture.h"
 
 #include "albums/albumform.h"
+#include "common/discimage.h"
+#include "platform/mci/drivefactory.h"
+#include "platform/mci/mcisession.h"
+#include "store/cdtime.h"
 #include "store/program.h"
 #include "store/values.h"
+#include "wizards/compactdiscreader.h"
 
 using namespace cx;
 
@@ -48,7 +53,23 @@ private slots:
     void playSound();
     void releaseDateThatDoesNotRead();
     void imagePathLongerThanTheField();
+    void loadSongsFromTheCd();
+    void readTheCdIdentifier();
 };
+
+namespace
+{
+// A disc image in the drive, and the form reading it as its buttons do.
+void useDisc(AlbumCatalogue &c, AlbumForm &form, const QStringList &lengths)
+{
+    const QString cue = testdisc::makeCue(c.dir.path(), lengths);
+    c.program->setCdDrive(std::make_unique<MciSession>(std::make_unique<MciDevice>(cdDriveFactory(), cue)));
+    form.setCdReader([&c](bool identifierOnly) {
+        CompactDiscReader reader(*c.program);
+        return reader.read(identifierOnly, false);
+    });
+}
+} // namespace
 
 void TestAlbumForm::copyRule_data()
 {
@@ -629,6 +650,58 @@ void TestAlbumForm::imagePathLongerThanTheField()
     QCOMPARE(form->album().text(alb::AssociatedImage), s("/pics/blue.png"));
     QVERIFY(form->chooseImage(s("/pics/") + QString(100, u'q') + s(".png")));
     QCOMPARE(form->album().text(alb::AssociatedImage).size(), 110);
+}
+
+// "Load Song Information from CD Player": the identifier and the disc length
+// into the album (saved on OK), the songs the album has for a track take its
+// time, the others are added, and the song list shows them.
+void TestAlbumForm::loadSongsFromTheCd()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni", rec({{"Media", "CD"}, {"FileNumber", "F1"}}));
+    c.song(5, "All I Want", rec({{"AlbumID", 1}, {"TrackNumber", 1}}));
+    QVERIFY(c.readAlbum(1));
+    auto form = c.open(Program::ChangeRecord);
+    QVERIFY(form);
+    useDisc(c, *form, {s("03:00:00"), s("04:00:00")});
+    QVERIFY(form->loadSongsFromCd());
+    QVERIFY(c.prompter.shown.isEmpty());
+    const QString identifier = cdIdentifier(2, mciTimeToTime(s("07:00:00")), mciTimeToTime(s("03:00:00")),
+                                            mciTimeToTime(s("04:00:00")), 0);
+    QCOMPARE(form->album().text(alb::CDIdentifier), identifier);
+    QCOMPARE(form->album().number(alb::TotalTime), mciTimeToTime(s("07:00:00")));
+    QCOMPARE(form->songs().list().rows().size(), 2);
+    QCOMPARE(c.probe("SELECT group_concat(ID || ':' || TrackNumber || ':' || Title || ':' || Artist || ':' || "
+                     "FileNumber, ' ') FROM (SELECT * FROM crxdata ORDER BY ID)"),
+             s("5:1:All I Want:: 6:2:Track 2:Joni:F1"));
+    QCOMPARE(form->ok(), AlbumForm::OkResult::Close);
+    QCOMPARE(c.probe("SELECT CDIdentifier || '|' || TotalTime FROM crxalbum"),
+             identifier + s("|") + QString::number(mciTimeToTime(s("07:00:00"))));
+}
+
+// "Read": the identifier only, and whether it changed; a drive without a
+// disc says so and changes nothing.
+void TestAlbumForm::readTheCdIdentifier()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni");
+    QVERIFY(c.readAlbum(1));
+    auto form = c.open(Program::ChangeRecord);
+    QVERIFY(form);
+    useDisc(c, *form, {s("03:00:00")});
+    QVERIFY(form->readCdIdentifier());
+    QVERIFY(form->readCdIdentifier());
+    QCOMPARE(c.prompter.captions(), (QStringList{s("Process complete"), s("Process complete")}));
+    QCOMPARE(c.prompter.shown.at(0).text, s("CD Identification updated."));
+    QCOMPARE(c.prompter.shown.at(1).text, s("CD Identification not updated."));
+    QCOMPARE(form->album().number(alb::TotalTime), qint64(0));
+
+    c.prompter.shown.clear();
+    c.program->setCdDrive(std::make_unique<MciSession>(
+        std::make_unique<MciDevice>(cdDriveFactory(), c.dir.filePath(s("missing.cue")))));
+    QVERIFY(!form->readCdIdentifier());
+    QCOMPARE(c.prompter.captions(), QStringList{s("Error")});
+    QVERIFY(!form->album().text(alb::CDIdentifier).isEmpty());
 }
 
 QTEST_MAIN(TestAlbumForm)

@@ -1,6 +1,7 @@
 // The album browse: its orders and tabs, the locator, the category in force
 // on the category tabs, the album form's requests and the reload after each,
 // the buttons and popup, and the window with the album form over it.
+#include "common/discimage.h"
 #include "common/scratchdirectory.h"
 #include "common/screenshots.h"
 #include "common/viewwatch.h"
@@ -9,6 +10,8 @@
 #include "albums/browsealbums.h"
 #include "albums/updatealbums.h"
 #include "lists/pagelist.h"
+#include "platform/mci/drivefactory.h"
+#include "platform/mci/mcisession.h"
 #include "platform/settings/inifile.h"
 #include "store/settingspaths.h"
 #include "platform/ui/owneddialog.h"
@@ -19,6 +22,8 @@
 #include "shell/mainframe.h"
 #include "songs/songdrag.h"
 #include "songs/updatesong.h"
+#include "store/cdtime.h"
+#include "wizards/albumwizardwindow.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -125,12 +130,15 @@ private slots:
     void windowShowsTheRowsItHolds();
     void albumByKeyboardWithItsSongs();
     void albumFormWindow();
+    void albumFormReadsTheCd();
     void dropsOnTheSongList();
     void formHoldsUpOnlyItsBrowse();
     void formKeepsItsAlbumWhileOtherWindowsRun();
     void dittoRecallsTheLastAlbumConfirmed();
     void layoutsAreKept();
     void frameOpensTheBrowse();
+    void frameOpensTheWizards();
+    void browseWaitsForItsWizard();
 
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
@@ -778,6 +786,105 @@ void TestBrowseAlbums::frameOpensTheBrowse()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), s("Albums - 0 entries"));
     frame.mdiArea()->closeAllSubWindows();
+}
+
+// The compact disc tab's buttons read the disc in the drive: what the form
+// shows is taken first (the songs added get the artist as typed), and the
+// identifier read shows in "CD Serial #:".
+void TestBrowseAlbums::albumFormReadsTheCd()
+{
+    AlbumCatalogue c;
+    c.album(1, "Blue", "Joni");
+    const QString cue = testdisc::makeCue(c.dir.path(), {s("03:00:00"), s("04:00:00")});
+    c.program->setCdDrive(std::make_unique<MciSession>(std::make_unique<MciDevice>(cdDriveFactory(), cue)));
+    QVERIFY(c.readAlbum(1));
+    c.program->request = Program::ChangeRecord;
+    QString serial;
+    withAlbumForm([&](UpdateAlbums *form) {
+        form->findChild<QLineEdit *>(s("ALB:Artist"))->setText(s("Joni Mitchell"));
+        auto *load = form->findChild<QPushButton *>(s("loadFromCD"));
+        QVERIFY(load->isEnabled());
+        load->click();
+        QCOMPARE(form->songList()->controller().rows().size(), 2);
+        serial = form->findChild<QLineEdit *>(s("ALB:CDIdentifier"))->text();
+        form->findChild<QPushButton *>(s("readCD"))->click();
+        QCOMPARE(c.prompter.shown.value(0).text, s("CD Identification not updated."));
+        form->findChild<QPushButton *>(s("ok"))->click();
+    });
+    QCOMPARE(runAlbumForm(*c.program), int(Program::Completed));
+    const QString identifier = cdIdentifier(2, mciTimeToTime(s("07:00:00")), mciTimeToTime(s("03:00:00")),
+                                            mciTimeToTime(s("04:00:00")), 0);
+    QCOMPARE(serial, identifier);
+    QCOMPARE(c.probe("SELECT Artist || '|' || CDIdentifier FROM crxalbum"), s("Joni Mitchell|") + identifier);
+    QCOMPARE(c.probe("SELECT group_concat(Title || ':' || Artist, ',') FROM crxdata"),
+             s("Track 1:Joni Mitchell,Track 2:Joni Mitchell"));
+}
+
+// Browse > Wizards: each command opens its wizard in a child window of the
+// frame, which nothing waits for; OK or Cancel closes the child window.
+void TestBrowseAlbums::frameOpensTheWizards()
+{
+    AlbumCatalogue c;
+    MainFrame frame;
+    connectFrameCommands(*c.program, frame);
+    QStringList titles;
+    for (const char *command : {"actionAddSingleArtist", "actionAddCompilation"}) {
+        QAction *action = frame.action(s(command));
+        QVERIFY(action->isEnabled());
+        action->trigger();
+    }
+    for (QMdiSubWindow *sub : frame.mdiArea()->subWindowList())
+        titles << sub->widget()->windowTitle();
+    QCOMPARE(titles, (QStringList{s("Add Album by Single Artist"), s("Add Compilation")}));
+    auto *first = qobject_cast<AlbumWizardWindow *>(frame.mdiArea()->subWindowList().first()->widget());
+    auto *second = qobject_cast<AlbumWizardWindow *>(frame.mdiArea()->subWindowList().last()->widget());
+    QVERIFY(first && second);
+    QVERIFY(first->wizard().owner() != second->wizard().owner());
+    first->findChild<QPushButton *>(s("cancel"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+    // Closing the frame cancels the wizard still open and gives back its tables.
+    frame.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(c.program->useCount(TableId::AddWizard), 1); // the fixture's own
+}
+
+// The album browse's wizard buttons: the browse takes no input while its
+// wizard is open, and lists the album added when it ends.
+void TestBrowseAlbums::browseWaitsForItsWizard()
+{
+    AlbumCatalogue c;
+    MainFrame frame;
+    frame.show();
+    QWidget *window = openBrowseAlbums(*c.program, frame);
+    auto *browse = qobject_cast<BrowseAlbums *>(window);
+    QVERIFY(browse);
+    QCOMPARE(browse->windowTitle(), s("Albums - 0 entries"));
+    QPushButton *single = browse->findChild<QPushButton *>(s("singleArtistWizard"));
+    QVERIFY(single->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        AlbumWizardWindow *wizard = nullptr;
+        for (QMdiSubWindow *sub : frame.mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<AlbumWizardWindow *>(sub->widget()))
+                wizard = w;
+        QVERIFY(wizard);
+        seen = true;
+        // The browse waits: a click on its Add does nothing.
+        QTest::mouseClick(browse->findChild<QPushButton *>(s("add")), Qt::LeftButton);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        wizard->findChild<QLineEdit *>(s("MUS:Artist"))->setText(s("Joni"));
+        wizard->findChild<QLineEdit *>(s("MUS:Album"))->setText(s("Blue"));
+        c.add(TableId::AddWizard, rec({{"Instance", qint64(wizard->wizard().owner())}, {"Track", 1}}));
+        wizard->findChild<QPushButton *>(s("ok"))->click();
+    });
+    single->click();
+    QVERIFY(seen);
+    QCOMPARE(browse->windowTitle(), s("Albums - 1 entries"));
+    QCOMPARE(c.albums(), s("1:Blue"));
+    QCOMPARE(c.probe("SELECT Title FROM crxdata"), s("Track 1"));
+    frame.close();
 }
 
 QTEST_MAIN(TestBrowseAlbums)

@@ -14,8 +14,12 @@
 #include "songs/songform.h"
 #include "songs/updatesong.h"
 #include "store/settingspaths.h"
+#include "wizards/albumwizardwindow.h"
+#include "wizards/selectaddtype.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -147,6 +151,8 @@ private slots:
     void windowShowsTheRowsItHolds();
     void drawingRowsLeavesTheCategoryBufferAlone();
     void screenshot();
+    void addModeStartsAWizard_data();
+    void addModeStartsAWizard();
 
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
@@ -780,6 +786,62 @@ void TestBrowseSongs::drawingRowsLeavesTheCategoryBufferAlone()
     QCOMPARE(b.page("CAT:Category"), s("Category 3Category 1Category 2Category 3")); // D to H
     QCOMPARE(b.table(TableId::Categories).buffer().text(s("CAT:Category")), s("Category 2"));
     QCOMPARE(b.table(TableId::Categories).buffer().number(s("CAT:CategoryID")), 2);
+}
+
+void TestBrowseSongs::addModeStartsAWizard_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("chosen"); // the radio chosen in "Select Add Mode"
+    QTest::addColumn<QString>("title");
+    QTest::newRow("single artist") << s("Single Artist") << QString() << s("Add Album by Single Artist");
+    QTest::newRow("compilation") << s("Compilation") << QString() << s("Add Compilation");
+    QTest::newRow("ask, single artist chosen") << s("Ask") << s("singleArtist") << s("Add Album by Single Artist");
+}
+
+// "&Add" in the song browse under an add mode opens the wizard in the frame
+// for the song form, under the browse's number, and the browse waits for it;
+// the song the form numbered goes, the wizard's songs stay.
+void TestBrowseSongs::addModeStartsAWizard()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, chosen);
+    QFETCH(QString, title);
+    TestCatalogue c;
+    c.add(TableId::Media, rec({{"MED:Media", s("CD")}}));
+    c.program->settings.addMode = mode;
+    MainFrame frame;
+    frame.resize(900, 600);
+    frame.show();
+    auto *browse = static_cast<BrowseSongs *>(openBrowseSongs(*c.program, frame));
+    QVERIFY(browse);
+    QString seenTitle;
+    qint64 owner = -1;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *chooser = qobject_cast<SelectAddType *>(QApplication::activeModalWidget())) {
+            chooser->findChild<QRadioButton *>(chosen)->setChecked(true);
+            chooser->findChild<QPushButton *>(s("ok"))->click();
+            return;
+        }
+        for (QMdiSubWindow *sub : frame.mdiArea()->subWindowList()) {
+            auto *wizard = qobject_cast<AlbumWizardWindow *>(sub->widget());
+            if (!wizard || !wizard->isVisible())
+                continue;
+            answer.stop();
+            seenTitle = wizard->windowTitle();
+            owner = wizard->wizard().owner();
+            c.add(TableId::AddWizard, rec({{"AW:Instance", owner}, {"AW:Track", 1}, {"AW:Title", s("Only")}}));
+            wizard->findChild<QPushButton *>(s("ok"))->click();
+        }
+    });
+    answer.start();
+    browse->button(BrowseSongs::Action::Add)->click();
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(owner, qint64(browse->threadNumber()));
+    QCOMPARE(c.column(TableId::Songs, "MUS:Title"), QVariantList{s("Only")});
+    QCOMPARE(c.column(TableId::Songs, "MUS:ID"), QVariantList{qint64(2)});
+    frame.close();
 }
 
 QTEST_MAIN(TestBrowseSongs)

@@ -88,6 +88,7 @@ private slots:
     void startSteps();
     void addMode_data();
     void addMode();
+    void ownerNumberOfTheWizardsRows();
     void fieldChecks_data();
     void fieldChecks();
     void timeIsTakenAsMinutesAboveTwoHours_data();
@@ -200,6 +201,41 @@ void TestSongForm::addMode()
     // A new song handed to a wizard is not added by the form.
     QCOMPARE(c.table(TableId::Songs).count(), opens && request != Program::ChangeRecord ? 2 : 1);
     QCOMPARE(c.program->request, int(Program::NoRequest));
+}
+
+// The wizards a song form starts find their track rows under the number of
+// the window the form runs in; a form called without one takes a number of
+// its own for its life, which the next form gets again.
+void TestSongForm::ownerNumberOfTheWizardsRows()
+{
+    SongCatalogue c;
+    c.program->settings.addMode = s("Compilation");
+    qint64 seen = -1;
+    auto wizard = [&c, &seen](SongForm::AddKind) {
+        seen = c.program->threadInstance;
+        return true;
+    };
+    const int browse = c.program->beginThread();
+    c.program->request = Program::InsertRecord;
+    {
+        SongForm form(*c.program);
+        form.setThreadNumber(browse);
+        form.setAddWizard(wizard);
+        QVERIFY(!form.start());
+        QCOMPARE(seen, qint64(browse));
+    }
+    int own = 0;
+    for (int i = 0; i < 2; ++i) {
+        c.program->request = Program::InsertRecord;
+        SongForm form(*c.program);
+        form.setAddWizard(wizard);
+        QVERIFY(!form.start());
+        QVERIFY(seen != browse);
+        if (i == 0)
+            own = int(seen);
+        QCOMPARE(seen, qint64(own));
+    }
+    c.program->endThread(browse);
 }
 
 void TestSongForm::fieldChecks_data()
