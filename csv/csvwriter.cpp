@@ -1,0 +1,125 @@
+#include "csv/csvwriter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace cx {
+
+CsvWriter::CsvWriter() = default;
+
+CsvWriter::~CsvWriter() { discard(); }
+
+void CsvWriter::fail(int code, const QString &text)
+{
+    m_errorCode = code;
+    m_errorText = text;
+}
+
+bool CsvWriter::create(const QString &path)
+{
+    discard();
+    m_path = path;
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        fail(QFileDevice::OpenError, QCoreApplication::translate("cx::CsvWriter", "Not a regular file"));
+        return false;
+    }
+    // Beside the named file, so that taking its name is a rename on one disk.
+    auto file = std::make_unique<QTemporaryFile>(target.absolutePath() + QLatin1Char('/') + target.fileName()
+                                                 + QStringLiteral(".XXXXXX"));
+    file->setAutoRemove(false);
+    if (!file->open()) {
+        fail(file->error(), file->errorString());
+        return false;
+    }
+    m_temporary = file->fileName();
+    m_file = std::move(file);
+    m_written = 0;
+    m_pending = QByteArrayLiteral("\xEF\xBB\xBF");
+    return true;
+}
+
+void CsvWriter::addLine(const QString &line)
+{
+    m_pending += line.toUtf8();
+    m_pending += "\r\n";
+}
+
+bool CsvWriter::writePending()
+{
+    if (!m_file)
+        return false;
+    if (m_pending.isEmpty())
+        return true;
+    qint64 n = m_pending.size();
+    bool full = false;
+    if (m_limit >= 0 && m_written + n > m_limit) {
+        n = qMax<qint64>(0, m_limit - m_written);
+        full = true;
+    }
+    const qint64 done = m_file->write(m_pending.constData(), n);
+    const bool flushed = m_file->flush();
+    if (!full && done == m_pending.size() && flushed) {
+        m_written += done;
+        m_pending.clear();
+        return true;
+    }
+    if (full)
+        fail(QFileDevice::WriteError, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    else
+        fail(m_file->error() != QFileDevice::NoError ? int(m_file->error()) : int(QFileDevice::WriteError),
+             m_file->errorString());
+    // Take back whatever part of the block reached the file.
+    m_file->unsetError();
+    if (!m_file->resize(m_written) || !m_file->seek(m_written)) {
+        // The file cannot even be cut back: it is of no use any more.
+        fail(m_file->error(), m_file->errorString());
+    }
+    m_file->unsetError();
+    return false;
+}
+
+bool CsvWriter::commit()
+{
+    if (!m_file)
+        return false;
+    if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
+        fail(QFileDevice::WriteError, m_file->errorString());
+        return false;
+    }
+    // A new file gets the permissions a new file has; one that replaces
+    // another keeps the other's.
+    const QFileInfo target(m_path);
+    const QFileDevice::Permissions permissions
+        = target.exists() ? target.permissions()
+                          : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    m_file->setPermissions(permissions);
+    m_file->close();
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        fail(QFileDevice::RenameError, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(m_temporary);
+        m_file.reset();
+        return false;
+    }
+    m_file.reset();
+    return true;
+}
+
+void CsvWriter::discard()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    QFile::remove(m_temporary);
+    m_file.reset();
+    m_pending.clear();
+}
+
+} // namespace cx
