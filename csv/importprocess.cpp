@@ -98,6 +98,7 @@ bool ImportProcess::begin()
     }
     if (m_plan.stripHeader)
         (void)m_reader->readLine(); // the field names
+    m_doneBytes = m_reader->position();
     m_haveLine = m_reader->readLine();
     if (m_reader->failed()) {
         fail(m_reader->fileName(), m_reader->lineNumber() + 1, {}, true);
@@ -133,6 +134,7 @@ bool ImportProcess::tick()
                 more = false;
                 break;
             }
+            m_doneBytes = m_reader->position();
             if (!m_reader->readLine()) {
                 m_haveLine = false;
                 if (m_reader->failed())
@@ -397,7 +399,7 @@ int ImportProcess::percent() const
     const qint64 size = m_reader->size();
     if (size <= 0)
         return 0;
-    return int(std::clamp<qint64>(m_reader->position() * 100 / size, 0, 100));
+    return int(std::clamp<qint64>(m_doneBytes * 100 / size, 0, 100));
 }
 
 void ImportProcess::finish()

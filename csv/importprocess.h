@@ -103,6 +103,7 @@ private:
     bool m_haveLine = false;
     bool m_ended = false;
     bool m_failed = false;
+    qint64 m_doneBytes = 0; // bytes of the file through the last line imported
     qint64 m_added = 0;
     qint64 m_passedOver = 0;
 

@@ -2,6 +2,7 @@
 
 #include "shell/mainframe.h"
 #include "shell/songbrowsewindow.h"
+#include "shell/transferhost.h"
 #include "songs/browselookup.h"
 #include "store/program.h"
 
@@ -29,6 +30,10 @@ void connectFrameCommands(Program &program, MainFrame &frame)
                             [&program, &frame] { openLookupBrowse<BrowseCategories>(program, frame); });
     frame.setCommandHandler(QStringLiteral("actionBrowseMedia"),
                             [&program, &frame] { openLookupBrowse<BrowseMedia>(program, frame); });
+    frame.setCommandHandler(QStringLiteral("actionImport"),
+                            [&program, &frame] { startImport(program, transferHost(frame)); });
+    frame.setCommandHandler(QStringLiteral("actionExport"),
+                            [&program, &frame] { startExport(program, transferHost(frame)); });
 }
 
 } // namespace cx

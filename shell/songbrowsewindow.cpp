@@ -3,6 +3,7 @@
 #include "platform/settings/inifile.h"
 #include "platform/ui/widgetgeometry.h"
 #include "shell/mainframe.h"
+#include "shell/transferhost.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
@@ -12,6 +13,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace cx
 {
@@ -33,6 +35,17 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
         category = program.table(TableId::Categories).buffer().number(cat::CategoryID);
         return true;
     });
+    // Import and Export run in windows of their own; the list is refreshed
+    // once they have run.
+    auto runner = [&program, &frame, browse](auto start) {
+        return [&program, &frame, browse = QPointer<BrowseSongs>(browse), start] {
+            start(program, transferHost(frame, [browse] {
+                      if (browse)
+                          browse->controller().refresh();
+                  }));
+        };
+    };
+    browse->setTransferRunners(runner(&startImport), runner(&startExport));
     if (!browse->open()) {
         delete browse;
         return nullptr;

@@ -188,6 +188,12 @@ void BrowseSongs::setCategoryChooser(BrowseSongsController::CategoryChooser choo
     m_controller->setCategoryChooser(std::move(chooser));
 }
 
+void BrowseSongs::setTransferRunners(BrowseSongsController::TransferRunner importer,
+                                     BrowseSongsController::TransferRunner exporter)
+{
+    m_controller->setTransferRunners(std::move(importer), std::move(exporter));
+}
+
 void BrowseSongs::press(Action action)
 {
     if (!m_controller->isEnabled(action))
@@ -211,10 +217,14 @@ void BrowseSongs::press(Action action)
     case Action::SelectCategory:
         m_controller->selectCategory();
         break;
+    case Action::Import:
+        m_controller->startImport();
+        break;
+    case Action::Export:
+        m_controller->startExport();
+        break;
     case Action::Search:
     case Action::ResetSearch:
-    case Action::Import:
-    case Action::Export:
     case Action::Print:
         break;
     }

@@ -47,6 +47,8 @@ public:
 
     void setMediaChooser(BrowseSongsController::MediaChooser chooser);
     void setCategoryChooser(BrowseSongsController::CategoryChooser chooser);
+    void setTransferRunners(BrowseSongsController::TransferRunner importer,
+                            BrowseSongsController::TransferRunner exporter);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

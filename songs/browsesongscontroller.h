@@ -43,6 +43,9 @@ public:
     // Runs the song form for program.request on the song buffer and returns
     // the response.
     using FormRunner = std::function<int()>;
+    // Starts the import or the export window (which refreshes the list when
+    // it has run).
+    using TransferRunner = std::function<void()>;
 
     explicit BrowseSongsController(Program &program, QObject *parent = nullptr);
     ~BrowseSongsController() override;
@@ -79,6 +82,11 @@ public:
     bool selectCategory();
 
     void setFormRunner(FormRunner runner) { m_runForm = std::move(runner); }
+    void setTransferRunners(TransferRunner importer, TransferRunner exporter);
+    bool startImport();
+    bool startExport();
+    // The page reloaded around the highlighted song, and the title's count.
+    void refresh();
 
     // The search filter text (the query wizard fills it later).
     QString filter() const { return m_filter; }
@@ -123,6 +131,7 @@ private:
     MediaChooser m_chooseMedia;
     CategoryChooser m_chooseCategory;
     FormRunner m_runForm;
+    TransferRunner m_runImport, m_runExport;
 };
 
 } // namespace cx

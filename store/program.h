@@ -63,6 +63,9 @@ public:
     int request = NoRequest;
     int response = NoResponse;
 
+    // The comma-separated file last imported or exported: the file dialogs open there.
+    QString csvFileName;
+
 private:
     Database m_db;
     Prompter &m_prompter;

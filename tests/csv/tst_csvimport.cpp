@@ -477,8 +477,8 @@ void TestCsvImport::percentFollowsTheBytesRead()
     QCOMPARE(run.percentText(), u"0% Completed"_s);
     for (int i = 0; i < 25; ++i)
         QVERIFY(run.tick());
-    // 25 lines stored and the 26th read ahead: 26 of 100 lines' bytes.
-    QCOMPARE(run.percent(), 26);
+    // 25 of 100 lines stored.
+    QCOMPARE(run.percent(), 25);
     while (run.tick()) {
     }
     QCOMPARE(run.statusText(), u"Process Completed"_s);
