@@ -1,5 +1,6 @@
 #include "platform/storage/database.h"
 
+#include "platform/storage/checkpointer.h"
 #include "platform/storage/connection.h"
 
 #include <QDebug>
@@ -160,6 +161,24 @@ Database::Database(const QString &path) : m_path(path) {}
 
 Database::~Database() { disconnect(); }
 
+int Database::logWritten(void *database, sqlite3 *, const char *, int pages)
+{
+    // The copy of the log into the file runs on its own thread rather than
+    // in this commit (the engine's own automatic copy, which this replaces).
+    auto *self = static_cast<Database *>(database);
+    if (pages >= kCheckpointPages) {
+        if (!self->m_checkpointer)
+            self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path);
+        self->m_checkpointer->request();
+    }
+    return SQLITE_OK;
+}
+
+int Database::backgroundCheckpoints() const
+{
+    return m_checkpointsBefore + (m_checkpointer ? m_checkpointer->done() : 0);
+}
+
 void Database::dropStatements()
 {
     for (sqlite3_stmt *s : std::as_const(m_statements))
@@ -170,6 +189,13 @@ void Database::dropStatements()
 
 void Database::disconnect()
 {
+    // The copy thread goes first: the last connection to close copies the
+    // whole log into the file and removes it.
+    if (m_checkpointer) {
+        const int done = m_checkpointer->done();
+        m_checkpointer.reset();
+        m_checkpointsBefore += done;
+    }
     dropStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -363,6 +389,7 @@ StorageCode Database::configure()
         if (c != StorageCode::NoError)
             return c;
     }
+    sqlite3_wal_hook(m_db, &Database::logWritten, this);
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     clearError();
     return StorageCode::NoError;

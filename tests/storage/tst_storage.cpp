@@ -139,6 +139,7 @@ private slots:
     void sendCommand();
     void readAheadReadsWhatStepsRead();
     void readAheadSeesOwnWrites();
+    void logIsCopiedOffTheCommittingThread();
 };
 
 void TestStorage::keysIgnoreCaseForEveryLetter_data()
@@ -1171,6 +1172,30 @@ void TestStorage::readAheadSeesOwnWrites()
     QCOMPARE(c.table.buffer().text(City), u"newer"_s);
     QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
     QCOMPARE(c.table.buffer().text(City), u"changed"_s);
+}
+
+// A commit that leaves the log past a thousand pages does not copy it into
+// the file itself: the checkpoint thread does, and copies all of it.
+void TestStorage::logIsCopiedOffTheCommittingThread()
+{
+    Catalogue c;
+    {
+        WriteTransaction tx(c.db);
+        QCOMPARE_EQ(tx.begun(), StorageCode::NoError);
+        for (int i = 0; i < 30000; ++i)
+            QCOMPARE_EQ(c.add(u"name %1"_s.arg(i), u"a city of some length, number %1"_s.arg(i), i % 200, i + 1),
+                         StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
+    QTRY_VERIFY(c.db.backgroundCheckpoints() >= 1);
+    // Nothing is left to copy.
+    Statement s = c.db.statement(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+    QVERIFY(s.next());
+    QCOMPARE(s.integer(0), 0);         // not busy
+    QVERIFY(s.integer(1) > Database::kCheckpointPages); // the log's frames
+    QCOMPARE(s.integer(2), s.integer(1)); // all of them in the file
+    s.reset();
+    QCOMPARE(c.read(KeyNum).size(), 30000);
 }
 
 #include "tst_storage.moc"
