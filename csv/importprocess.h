@@ -1,46 +1,38 @@
 #pragma once
 // The import itself: every line of the file after the header (when it is
-// stripped) becomes one new song, as the plan assigns its fields. Runs in the
-// progress window, a tick at a time.
+// stripped) becomes one new song, as the plan assigns its fields (the rules
+// are ImportWorker's). Runs in the progress window.
 //
-// - Category names become category numbers; a name the categories lack is
-//   added under the next number (one category however many songs name it). A
-//   blank name leaves the song without a category.
-// - The media letters "D", "C" and "B" become "Cassette (DBX)", "Cassette
-//   (Dolby C)" and "Cassette (Dolby B)", the names the media list ships with;
-//   a media name the list lacks is added to it, so every song's media is one
-//   the lists and the song form know.
-// - A number too large for its field, or a text that is no number, gives 0;
-//   so does a date or time that does not fit its picture. A playing time of
-//   no length is no playing time (0).
-// - A line that gives the song no value at all (",,,") adds no song.
+// The lines are read and the songs written on a thread of their own, with a
+// connection of their own, in write transactions of about half a second:
+// every song keeps all eleven keys up to date, and a commit now and then,
+// not one a tick, is what makes an import of many songs fast. The window's
+// ticks only wait a moment for the work and show how far it has come, so
+// the program answers throughout. Cancel stops the work after the line it is
+// on and commits: every line read before is stored. When another window of
+// the program begins a write of its own, the work commits at once and lets
+// it in; another copy of the program waits at most for one transaction.
 //
-// Each tick is one write transaction that works for at most the tick's time
-// (tickBudget()), then commits: the window stays responsive, a tick holds
-// hundreds of lines rather than 25 so that the commits do not dominate, and no
-// lock is held while the window waits. Cancel takes effect between ticks, so
-// every line read before it is stored. A song that cannot be added stops the
-// import: what the tick did before that line is committed, the line's own
-// category or media added on the way is undone with it, and the message names
-// the line of the file.
+// A song that cannot be added, a failed commit or a file that cannot be read
+// on ends the import; its message (naming the line of the file) is shown
+// once the work has ended, so that no lock is held while it is up.
 #include "csv/importplan.h"
 #include "maintenance/batchprocess.h"
-#include "platform/storage/record.h"
-#include "platform/storage/storageerror.h"
 #include "store/tables.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QSet>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
-#include <optional>
+#include <mutex>
+#include <thread>
 
 namespace cx {
 
 class CsvReader;
+class ImportWorker;
 class Program;
-class Savepoint;
 
 class ImportProcess : public BatchProcess
 {
@@ -51,77 +43,45 @@ public:
     ~ImportProcess() override;
 
     QString statusText() const override;
-    int rowsPerTick() const override { return kMaxLinesPerTick; }
+    int rowsPerTick() const override { return 0; } // the work is not done in ticks
     bool begin() override;
     bool tick() override;
     int percent() const override;
     void finish() override;
     bool failed() const override { return m_failed; }
 
-    // Milliseconds a tick may read and add lines before it commits.
-    static constexpr int kDefaultTickBudget = 25;
-    static constexpr int kMaxLinesPerTick = 20000;
-    void setTickBudget(int milliseconds) { m_budget = milliseconds; }
-    int tickBudget() const { return m_budget; }
+    // How long one transaction of the work lasts at most, and how long a tick
+    // waits for the work before the window goes on.
+    static constexpr int kTransactionMilliseconds = 500;
+    static constexpr int kTickWaitMilliseconds = 20;
 
-    qint64 songsAdded() const { return m_added; }
-    // Lines read but not made songs: they held nothing.
-    qint64 linesPassedOver() const { return m_passedOver; }
-    const CsvReader &reader() const { return *m_reader; }
+    // For tests: no thread; each tick imports this many lines in a
+    // transaction of its own (one line a tick makes a cancel exact).
+    void setLinesPerTick(int lines) { m_linesPerTick = lines; }
+    // The work, until the process has finished.
+    ImportWorker *worker() const { return m_worker.get(); }
+    qint64 songsAdded() const;
 
 private:
-    struct Target {
-        enum Kind { Text, Memo, Number, Category } kind = Text;
-        int index = -1; // field or memo of the songs declaration
-    };
-    enum class Line { Added, PassedOver, Failed };
-
     void openTables();
     void closeTables();
-    Line importLine();
-    void store(const Target &target, const QVariant &value, Record &song);
-    // The category number for a name, adding the category when it is new; 0
-    // for a blank name or when it cannot be added.
-    qint64 categoryFor(const QString &name);
-    // Makes sure the media list holds the name; false when it cannot be added.
-    bool mediaKnown(const QString &name);
-    bool beginLineSavepoint();
-    void fail(const QString &table, qint64 line, const StorageError &error, bool readFailure = false);
+    void stopWork();
     void reportFailure();
 
     Program &m_program;
-    std::unique_ptr<CsvReader> m_reader;
-    ImportPlan m_plan;
-    QList<Target> m_targets; // by importTargets() index
-    QList<bool> m_passesText; // by plan field: its picture takes the text as it is
-    int m_lastUsedField = -1; // fields after it are not read
-    int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_categoryWidth = 0;
-    Record m_blank;
+    std::unique_ptr<ImportWorker> m_worker;
     QList<TableId> m_opened;
-    int m_budget = kDefaultTickBudget;
-
-    bool m_haveLine = false;
+    qint64 m_size = 0;
+    qint64 m_doneBytes = 0, m_songsAdded = 0; // kept when the work goes
+    int m_linesPerTick = 0;
     bool m_ended = false;
     bool m_failed = false;
-    qint64 m_doneBytes = 0; // bytes of the file through the last line imported
-    qint64 m_added = 0;
-    qint64 m_passedOver = 0;
 
-    // Names already found or added, so that each is looked up once.
-    QHash<QString, qint64> m_categories;
-    QSet<QString> m_media;
-    // Names added by the line being imported, forgotten again when it is undone.
-    QStringList m_lineCategories, m_lineMedia;
-    std::unique_ptr<Savepoint> m_savepoint;
-    QString m_categoryText;
-
-    struct Failure {
-        QString table;
-        qint64 line = 0;
-        StorageError error;
-        bool read = false;
-    };
-    std::optional<Failure> m_failure;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_workDone;
+    bool m_working = false;
 };
 
 } // namespace cx

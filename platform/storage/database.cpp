@@ -9,9 +9,17 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace cx {
 
 namespace {
+std::atomic<int> &waitingWriters()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 // Marks a file as a catalogue of ours ("CRX1"), so that another program's
 // database is refused instead of being filled with our tables.
 constexpr int kApplicationId = 0x43525831;
@@ -173,6 +181,8 @@ int Database::logWritten(void *database, sqlite3 *, const char *, int pages)
     }
     return SQLITE_OK;
 }
+
+int Database::writersWaiting() { return waitingWriters().load(); }
 
 int Database::backgroundCheckpoints() const
 {
@@ -455,7 +465,9 @@ quint64 Database::beginWrite(int waitMs, StorageCode &code)
     sqlite3_busy_timeout(m_db, waitMs);
     // IMMEDIATE takes the write lock at once: a deferred transaction that read
     // first could not be upgraded once another copy has written.
+    waitingWriters().fetch_add(1);
     code = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    waitingWriters().fetch_sub(1);
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     if (code != StorageCode::NoError) {
         const StorageError engine = m_error;

@@ -148,6 +148,11 @@ public:
     // how the engine plans what the program runs.
     void traceStatements(std::function<void(const QString &sql)> sink);
 
+    // Write transactions of this program waiting to begin, on any of its
+    // connections: a long batch on a connection of its own commits early
+    // to let them in.
+    static int writersWaiting();
+
     // Copies of the write-ahead log into the file made on the checkpoint
     // thread (see checkpointer.h), for tests.
     int backgroundCheckpoints() const;

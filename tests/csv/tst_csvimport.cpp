@@ -4,6 +4,7 @@
 #include "csvcatalogue.h"
 
 #include "csv/csvreader.h"
+#include "csv/importworker.h"
 #include "store/values.h"
 
 #include <QBuffer>
@@ -18,7 +19,7 @@ QString s(const char *text) { return QString::fromUtf8(text); }
 // Runs the import of a file with "MUS:Title=2;..." assignments (fields counted
 // from 1) and "3=@D2;..." pictures; returns how the run ended.
 BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QString &assign,
-                           const QString &pictures = {}, bool strip = false, int budget = -1)
+                           const QString &pictures = {}, bool strip = false)
 {
     ImportController controller(*c.program);
     if (controller.openFile(c.file(bytes)) != ImportController::Opened::Ok)
@@ -35,8 +36,6 @@ BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QStri
     std::unique_ptr<ImportProcess> process = controller.takeProcess();
     if (!process)
         return BatchRun::State::Ready;
-    if (budget >= 0)
-        process->setTickBudget(budget);
     return runToEnd(*process);
 }
 
@@ -366,15 +365,16 @@ void TestCsvImport::refusedCommitKeepsNothingOfTheTick()
     w.assign(0, CsvCatalogue::target(u"MUS:Artist"_s));
     w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
     std::unique_ptr<ImportProcess> p = w.takeProcess();
-    p->setTickBudget(1000);
-    c.program->database().failNextCommit(10 /* an I/O error */);
-    QCOMPARE(runToEnd(*p), BatchRun::State::Stopped);
+    p->setLinesPerTick(1000);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    p->worker()->database().failNextCommit(10 /* an I/O error */);
+    QVERIFY(!run.tick());
+    QCOMPARE(run.state(), BatchRun::State::Stopped);
     QCOMPARE(c.count(TableId::Songs), 0);
     QCOMPARE(c.count(TableId::Categories), 0);
     QCOMPARE(c.prompter.captions(), QStringList{u"Cannot ADD to Cantorix!"_s});
     QVERIFY2(c.prompter.shown.at(0).text.contains(u"Line 1 of the file"_s), qPrintable(c.prompter.shown.at(0).text));
-    // The buffers are as before the tick: no half-made category is there to be taken up.
-    QVERIFY(c.program->table(TableId::Categories).buffer().text(u"CAT:Category"_s).isEmpty());
 }
 
 void TestCsvImport::cancelKeepsEveryLineBefore()
@@ -387,7 +387,7 @@ void TestCsvImport::cancelKeepsEveryLineBefore()
     QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
     w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
     std::unique_ptr<ImportProcess> p = w.takeProcess();
-    p->setTickBudget(0); // one line a tick
+    p->setLinesPerTick(1); // one line a tick
     QCOMPARE(runToEnd(*p, 3), BatchRun::State::Cancelled);
     QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s}), (QStringList{u"song 1"_s, u"song 2"_s, u"song 3"_s}));
     QVERIFY(c.allTablesClosed());
@@ -407,7 +407,7 @@ void TestCsvImport::fileRemovedWhileImporting()
     QCOMPARE(w.openFile(path), ImportController::Opened::Ok);
     w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
     std::unique_ptr<ImportProcess> p = w.takeProcess();
-    p->setTickBudget(1);
+    p->setLinesPerTick(100);
     BatchRun run(*p);
     QVERIFY(run.begin());
     QVERIFY(run.tick());
@@ -471,7 +471,7 @@ void TestCsvImport::percentFollowsTheBytesRead()
     QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
     w.assign(0, 0);
     std::unique_ptr<ImportProcess> p = w.takeProcess();
-    p->setTickBudget(0);
+    p->setLinesPerTick(1);
     BatchRun run(*p);
     QVERIFY(run.begin());
     QCOMPARE(run.percentText(), u"0% Completed"_s);
