@@ -54,7 +54,7 @@ CsvReader::Opened CsvReader::start()
         close();
         return Opened::Empty;
     }
-    const QByteArray head = m_device->read(kEncodingSampleBytes);
+    const QByteArray head = m_device->read(qMin<qint64>(kEncodingSampleBytes, m_size));
     if (head.isEmpty()) {
         fail(QFileDevice::ReadError, m_device->errorString());
         close();
@@ -124,8 +124,12 @@ bool CsvReader::fill()
 {
     m_bufferStart += m_buffer.size();
     m_bufferPos = 0;
-    m_buffer.resize(kChunk);
-    const qint64 n = m_device->read(m_buffer.data(), kChunk);
+    // A small file needs no large buffer (one that has grown since it was
+    // opened is read on in whole chunks; the count stays even for UTF-16).
+    const qint64 left = m_size - m_bufferStart;
+    const qint64 chunk = left > 0 && left < kChunk ? left + left % 2 : kChunk;
+    m_buffer.resize(chunk);
+    const qint64 n = m_device->read(m_buffer.data(), chunk);
     if (n < 0) {
         m_buffer.clear();
         auto *file = qobject_cast<QFileDevice *>(m_device.get());
@@ -136,7 +140,7 @@ bool CsvReader::fill()
     m_buffer.resize(qsizetype(n));
     // UTF-16 is read in whole code units: an odd byte left at the end of the
     // file is no character.
-    if (m_unit == 2 && n % 2 != 0 && n < kChunk)
+    if (m_unit == 2 && n % 2 != 0 && n < chunk)
         m_buffer.chop(1);
     m_atEnd = n == 0;
     return true;
