@@ -109,7 +109,9 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
     connect(m_all, &QueueList::activated, this, [this] { add(); });
     refresh();
     m_all->setCurrentRow(0);
+    m_all->setMarkedRows({0});
     m_export->setCurrentRow(0);
+    m_export->setMarkedRows({0});
     showPicture();
     m_all->setFocus();
 }

@@ -159,7 +159,7 @@ QSize QueueList::sizeHint() const
     for (int c = 0; c < m_format.size(); ++c)
         width += m_view->horizontalHeader()->sectionSize(c);
     const int height = m_view->horizontalHeader()->sizeHint().height()
-                       + 10 * m_view->verticalHeader()->defaultSectionSize() + 2 * m_view->frameWidth();
+                       + 14 * m_view->verticalHeader()->defaultSectionSize() + 2 * m_view->frameWidth();
     return {width, height};
 }
 
