@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 
 namespace cx {
@@ -31,8 +32,10 @@ CsvReader::Opened CsvReader::open(const QString &path)
         return Opened::Failed;
     }
     auto file = std::make_unique<QFile>(path);
+    errno = 0;
     if (!file->open(QIODevice::ReadOnly)) {
-        fail(file->error(), file->errorString());
+        // The system's number where there is one ("Error #2 - No such file or directory").
+        fail(errno ? errno : int(file->error()), file->errorString());
         return Opened::Failed;
     }
     m_device = std::move(file);

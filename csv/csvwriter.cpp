@@ -34,8 +34,10 @@ bool CsvWriter::create(const QString &path)
     auto file = std::make_unique<QTemporaryFile>(target.absolutePath() + QLatin1Char('/') + target.fileName()
                                                  + QStringLiteral(".XXXXXX"));
     file->setAutoRemove(false);
+    errno = 0;
     if (!file->open()) {
-        fail(file->error(), file->errorString());
+        // The system's number where there is one ("Error #13 - Permission denied").
+        fail(errno ? errno : int(file->error()), file->errorString());
         return false;
     }
     m_temporary = file->fileName();
@@ -63,18 +65,25 @@ bool CsvWriter::writePending()
         n = qMax<qint64>(0, m_limit - m_written);
         full = true;
     }
+    errno = 0;
     const qint64 done = m_file->write(m_pending.constData(), n);
+    int systemError = done == n ? 0 : errno;
     const bool flushed = m_file->flush();
+    if (!systemError && !flushed)
+        systemError = errno;
     if (!full && done == m_pending.size() && flushed) {
         m_written += done;
         m_pending.clear();
         return true;
     }
+    // The system's own words ("No space left on device"): the file's error
+    // text after a failed flush is often only "Unknown error".
     if (full)
-        fail(QFileDevice::WriteError, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        systemError = ENOSPC;
+    if (systemError)
+        fail(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
     else
-        fail(m_file->error() != QFileDevice::NoError ? int(m_file->error()) : int(QFileDevice::WriteError),
-             m_file->errorString());
+        fail(QFileDevice::WriteError, m_file->errorString());
     // Take back whatever part of the block reached the file.
     m_file->unsetError();
     if (!m_file->resize(m_written) || !m_file->seek(m_written)) {

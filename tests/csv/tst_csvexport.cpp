@@ -215,7 +215,7 @@ void TestCsvExport::fullDiskRetryAndAbort()
         QCOMPARE(c.prompter.captions(), QStringList{u"Cannot ADD to "_s + path});
         QCOMPARE(c.prompter.shown.at(0).buttons, Retry | Abort);
         QCOMPARE(c.prompter.shown.at(0).defaultButton, Abort);
-        QVERIFY(c.prompter.shown.at(0).text.startsWith(u"Error #"_s));
+        QCOMPARE(c.prompter.shown.at(0).text, u"Error #28 - No space left on device"_s);
         const QStringList lines = linesOf(c.read(path));
         if (retry) {
             QCOMPARE(state, BatchRun::State::Completed);

@@ -302,8 +302,7 @@ void TestCsvImport::unreadableFileEndsTheImport()
     }));
     QCOMPARE(asked, 1);
     QCOMPARE(c.prompter.captions(), QStringList{u"Cannot OPEN "_s + missing});
-    QVERIFY(c.prompter.shown.at(0).text.startsWith(u"Error #"_s));
-    QVERIFY(c.prompter.shown.at(0).text.contains(u" - "_s));
+    QCOMPARE(c.prompter.shown.at(0).text, u"Error #2 - No such file or directory"_s);
 }
 
 void TestCsvImport::encodings_data()
