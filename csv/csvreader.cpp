@@ -273,6 +273,10 @@ bool CsvReader::readLine()
     } while (bytes.isEmpty() && !cut);
     m_lineNumber = m_physicalLines;
     QString first = decode(bytes, cut);
+    // A byte order mark at the start of a line is that of a file put after
+    // another one, not text (inside a quoted field's later lines it is kept).
+    if (first.startsWith(QChar(0xFEFF)))
+        first.remove(0, 1);
 
     if (cut || end == LineEnd::EndOfFile || scan(first, Scan::FieldStart) != Scan::Quoted) {
         m_line = std::move(first);

@@ -3,7 +3,8 @@
 // the import itself.
 //
 // - Lines end with a line feed, with or without a carriage return before it.
-//   A line with no characters at all holds nothing and is passed over.
+//   A line with no characters at all holds nothing and is passed over; a byte
+//   order mark at the start of a line (files put one after another) is no text.
 // - The encoding is found when the file is opened (textdecoding.h), before
 //   its first line is shown.
 // - A quoted field may hold line breaks, as spreadsheets write them: when a

@@ -145,7 +145,16 @@ QString decodeLine(QByteArrayView bytes, TextEncoding encoding)
     switch (encoding) {
     case TextEncoding::Utf8:
     case TextEncoding::Windows1252:
-        text = isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+        if (!isValidUtf8(bytes)) {
+            text = decodeWindows1252(bytes);
+        } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+            // The decoder would take the character for a byte order mark and
+            // drop it; here it is text (the reader decides what a line's
+            // first character is).
+            text = QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+        } else {
+            text = QString::fromUtf8(bytes);
+        }
         break;
     case TextEncoding::Utf16LittleEndian:
         text = decodeUtf16(bytes, false);

@@ -179,6 +179,8 @@ void TestCsvFields::lines_data()
     row("quote open in the last line ends there", "a\r\n\"b,c", {s("a"), s("\"b,c")}, {1, 2});
     row("carriage return alone stays in the line", "a\rb,c\r\n", {s("a\rb,c")}, {1});
     row("NUL bytes are dropped", QByteArray("a\0b,c\r\n", 7), {s("ab,c")}, {1});
+    row("files put one after another: the second mark is no text",
+        "a\r\n\xEF\xBB\xBF" "b\r\n\"x\n\xEF\xBB\xBF" "y\"\r\n", {s("a"), s("b"), s("\"x\n\uFEFFy\"")}, {1, 2, 3});
 }
 
 void TestCsvFields::lines()
