@@ -9,6 +9,11 @@
 
 #include <QBuffer>
 
+#include <atomic>
+#include <climits>
+#include <random>
+#include <thread>
+
 using namespace cx;
 using namespace Qt::StringLiterals;
 
@@ -63,6 +68,8 @@ private slots:
     void cancelKeepsEveryLineBefore();
     void fileRemovedWhileImporting();
     void readErrorStopsWithAMessage();
+    void binaryJunk();
+    void anotherWriterGetsInAtOnce();
     void percentFollowsTheBytesRead();
 };
 
@@ -127,6 +134,12 @@ void TestCsvImport::edgeCases_data()
                                                << QStringList{s("a"), s("b")};
     QTest::newRow("NUL bytes") << QByteArray("a\0b,c\r\n", 7) << s("MUS:Artist=1;MUS:Title=2") << QString()
                                << false << QStringList{s("MUS:Artist"), s("MUS:Title")} << QStringList{s("ab|c")};
+    QTest::newRow("one enormous line") << QByteArray(QByteArray(5'000'000, 'x') + "\r\nb") << s("MUS:Title=1")
+                                       << QString() << false << QStringList{s("MUS:Title")}
+                                       << QStringList{QString(40, u'x'), s("b")};
+    QTest::newRow("a line of 100,000 fields")
+        << QByteArray(QByteArray("1,").repeated(100'000) + "\r\nz") << s("MUS:Title=1;MUS:Album=9000") << QString()
+        << false << QStringList{s("MUS:Title"), s("MUS:Album")} << QStringList{s("1|"), s("z|")};
 }
 
 void TestCsvImport::edgeCases()
@@ -458,6 +471,71 @@ void TestCsvImport::readErrorStopsWithAMessage()
     QVERIFY(stored > 1000 && stored < 20000);
     QVERIFY2(c.prompter.shown.at(0).text.contains(u"line %1"_s.arg(stored + 1)), qPrintable(c.prompter.shown.at(0).text));
     QVERIFY(c.allTablesClosed());
+}
+
+// Whatever the bytes, the import ends normally and every song holds what its
+// fields can hold.
+void TestCsvImport::binaryJunk()
+{
+    CsvCatalogue c;
+    std::mt19937 random(1997);
+    QByteArray junk(300'000, Qt::Uninitialized);
+    for (char &ch : junk)
+        ch = char(random() % 256);
+    QCOMPARE(importFile(c, junk,
+                        u"MUS:Title=1;MUS:Artist=2;MUS:ReleaseDate=3;MUS:ChartNumber=4;MUS:CategoryID=5;MUS:Media=6"_s,
+                        u"3=@D2"_s),
+             BatchRun::State::Completed);
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    QVERIFY(c.count(TableId::Songs) > 100);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE length(Title) > 40 OR length(Artist) > 40 "
+                                u"OR ChartNumber NOT BETWEEN 0 AND 255 OR instr(Title, char(0)) > 0"_s),
+             0);
+    // Every song's category and media are in their lists.
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE CategoryID <> 0 AND CategoryID NOT IN "
+                                u"(SELECT CategoryID FROM CRXCAT)"_s),
+             0);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata s WHERE Media <> '' AND NOT EXISTS "
+                                u"(SELECT 1 FROM crxmedia m WHERE m.k_Media = s.k_Media)"_s),
+             0);
+}
+
+// The work holds the write lock only until another write of the program
+// wants it: it commits after the line it is on, and goes on afterwards.
+void TestCsvImport::anotherWriterGetsInAtOnce()
+{
+    CsvCatalogue c;
+    QByteArray file;
+    for (int i = 0; i < 20000; ++i)
+        file += "song " + QByteArray::number(i) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(INT_MAX); // the whole file in one transaction, unless someone waits
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    ImportWorker *worker = p->worker();
+    std::atomic<int> begun{-1};
+    std::thread other([&] {
+        while (worker->songsAdded() == 0)
+            std::this_thread::yield();
+        Database db(c.path);
+        if (db.connect(false) != StorageCode::NoError)
+            return;
+        WriteTransaction tx(db);
+        begun = int(tx.begun());
+        if (tx.begun() == StorageCode::NoError)
+            (void)tx.commit();
+    });
+    QVERIFY(run.tick()); // ended early, lines remain
+    other.join();
+    QCOMPARE(begun.load(), int(StorageCode::NoError));
+    QVERIFY(worker->songsAdded() < 20000);
+    while (run.tick()) {
+    }
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QCOMPARE(c.count(TableId::Songs), 20000);
 }
 
 void TestCsvImport::percentFollowsTheBytesRead()
