@@ -30,7 +30,11 @@ CsvLine::Result CsvLine::find(qsizetype &from, qsizetype &to)
             m_ended = true;
         } else {
             to = q;
-            m_pos = q + 2; // the closing quote and the character after it
+            // The closing quote and the character after it, a whole one:
+            // half a surrogate pair left behind would start the next field.
+            m_pos = q + 2;
+            if (q + 2 < n && m_line[q + 1].isHighSurrogate() && m_line[q + 2].isLowSurrogate())
+                ++m_pos;
         }
         return Quoted;
     }

@@ -130,6 +130,7 @@ void TestCsvFields::fields_data()
     row("empty quoted field", "\"\",x", {s("q:"), s("u:x")});
     row("quote left open takes the rest", "a,\"b,c", {s("u:a"), s("q:b,c")});
     row("character after a closing quote is passed over", "\"ab\"cd,ef", {s("q:ab"), s("u:d"), s("u:ef")});
+    row("a whole character is passed over", "\"ab\"😀z,ef", {s("q:ab"), s("u:z"), s("u:ef")});
     row("quote inside an unquoted field", "7\" Single,x", {s("u:7\" Single"), s("u:x")});
     row("blank before a quote makes it unquoted", "a, \"b\"", {s("u:a"), s("u: \"b\"")});
     row("line break inside quotes", "\"one\r\ntwo\",\"3\n4\",x",
