@@ -47,10 +47,15 @@ bool CsvWriter::create(const QString &path)
     return true;
 }
 
-void CsvWriter::addLine(const QString &line)
+void CsvWriter::addLine(QStringView line)
 {
-    m_pending += line.toUtf8();
-    m_pending += "\r\n";
+    // Encoded straight into the block, which keeps its room between writes.
+    const qsizetype used = m_pending.size();
+    m_pending.resize(used + m_encoder.requiredSpace(line.size()) + 2);
+    char *end = m_encoder.appendToBuffer(m_pending.data() + used, line);
+    *end++ = '\r';
+    *end++ = '\n';
+    m_pending.truncate(end - m_pending.constData());
 }
 
 bool CsvWriter::writePending()

@@ -11,6 +11,7 @@
 // be written again once there is room.
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 #include <memory>
 
@@ -32,7 +33,7 @@ public:
     QString fileName() const { return m_path; }
 
     // Adds a line (without its line end) to the block to write.
-    void addLine(const QString &line);
+    void addLine(QStringView line);
     qsizetype pendingBytes() const { return m_pending.size(); }
     // Writes the block of lines added since the last write. False when it could
     // not be written whole: the file then ends after the lines written before,
@@ -60,6 +61,7 @@ private:
     QString m_temporary; // the new file until it takes the name
     std::unique_ptr<QFile> m_file;
     QByteArray m_pending;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
     qint64 m_written = 0;
     qint64 m_limit = -1;
     int m_errorCode = 0;

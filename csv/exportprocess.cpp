@@ -19,6 +19,21 @@ namespace {
 // Lines are written out in blocks of about this size, and at the end of every tick.
 constexpr qsizetype kBlockBytes = 256 * 1024;
 
+// A whole number in decimal digits, without making a string of it first.
+void appendNumber(QString &out, qint64 n)
+{
+    char16_t digits[24];
+    int at = 24;
+    quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        digits[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0)
+        digits[--at] = u'-';
+    out += QStringView(digits + at, 24 - at);
+}
+
 QStringView withoutTrailingBlanks(const QString &text)
 {
     qsizetype end = text.size();
@@ -75,12 +90,17 @@ QString ExportProcess::headerLine() const
     return out;
 }
 
-QString ExportProcess::line(const Record &song, const QString &category) const
+QString ExportProcess::line(const Record &song, const QString &category)
 {
     QString out;
-    out.reserve(256);
+    appendLine(song, category, out);
+    return out;
+}
+
+void ExportProcess::appendLine(const Record &song, const QString &category, QString &out)
+{
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        const Column &c = m_columns.at(i);
+        Column &c = m_columns[i];
         if (i > 0)
             out += u',';
         QString text;
@@ -106,12 +126,16 @@ QString ExportProcess::line(const Record &song, const QString &category) const
                 text = QString::number(number);
             appendQuoted(out, withoutTrailingBlanks(text));
         } else if (c.letter == u'n') {
-            out += QString::number(c.numeric ? number : readWholeNumber(text.trimmed()));
+            appendNumber(out, c.numeric ? number : readWholeNumber(text.trimmed()));
         } else {
-            appendQuoted(out, c.picture.format(c.numeric ? QVariant(number) : QVariant(text)));
+            const QVariant value = c.numeric ? QVariant(number) : QVariant(text);
+            if (value != c.lastValue || c.lastValue.isNull()) {
+                c.lastText = c.picture.format(value);
+                c.lastValue = value;
+            }
+            appendQuoted(out, c.lastText);
         }
     }
-    return out;
 }
 
 bool ExportProcess::begin()
@@ -182,7 +206,9 @@ bool ExportProcess::tick()
             break;
         }
         const Record &song = songs.buffer();
-        m_writer->addLine(line(song, categoryName(song.number(categoryField))));
+        m_line.clear();
+        appendLine(song, categoryName(song.number(categoryField)), m_line);
+        m_writer->addLine(m_line);
         ++m_written;
         if (m_writer->pendingBytes() >= kBlockBytes && !writeOut()) {
             more = false;

@@ -54,7 +54,7 @@ public:
     void finish() override;
     bool failed() const override { return m_failed; }
 
-    static constexpr int kDefaultTickBudget = 25;
+    static constexpr int kDefaultTickBudget = 20;
     static constexpr int kMaxSongsPerTick = 20000;
     void setTickBudget(int milliseconds) { m_budget = milliseconds; }
 
@@ -62,7 +62,7 @@ public:
     CsvWriter &writer() { return *m_writer; }
 
     // One song's line (the fields of `song`, its category's name given).
-    QString line(const Record &song, const QString &category) const;
+    QString line(const Record &song, const QString &category);
     QString headerLine() const;
 
 private:
@@ -72,7 +72,12 @@ private:
         QChar letter; // of the picture, lower case: 's', 'n' or another
         Picture picture;
         bool numeric = false; // a numeric song field
+        // The last value formatted under a date, time or pattern picture and
+        // its text: songs in artist order share many of them.
+        QVariant lastValue;
+        QString lastText;
     };
+    void appendLine(const Record &song, const QString &category, QString &out);
 
     bool writeOut(); // the block of lines, asking Retry or Abort when it fails
     QString categoryName(qint64 id);
@@ -87,6 +92,7 @@ private:
     QList<TableId> m_opened;
     QHash<qint64, QString> m_categories;
     int m_budget = kDefaultTickBudget;
+    QString m_line; // the line being made, its room kept from song to song
     qint64 m_total = 0;
     qint64 m_written = 0;
     bool m_begun = false;

@@ -53,7 +53,7 @@ public:
     // How long one transaction of the work lasts at most, and how long a tick
     // waits for the work before the window goes on.
     static constexpr int kTransactionMilliseconds = 500;
-    static constexpr int kTickWaitMilliseconds = 20;
+    static constexpr int kTickWaitMilliseconds = 10;
 
     // For tests: no thread; each tick imports this many lines in a
     // transaction of its own (one line a tick makes a cancel exact).

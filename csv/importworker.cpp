@@ -67,6 +67,9 @@ ImportWorker::~ImportWorker()
 
 bool ImportWorker::open()
 {
+    // This connection works on a thread of its own and never pauses for long:
+    // its commits copy the log themselves.
+    m_db.setCheckpointThread(false);
     StorageCode code = m_db.connect(false);
     for (Table *t : {&m_songs, &m_categories, &m_media})
         if (code == StorageCode::NoError)

@@ -169,7 +169,7 @@ Database::Database(const QString &path) : m_path(path) {}
 
 Database::~Database() { disconnect(); }
 
-int Database::logWritten(void *database, sqlite3 *, const char *, int pages)
+int Database::logWritten(void *database, sqlite3 *db, const char *, int pages)
 {
     // The copy of the log into the file runs on its own thread rather than
     // in this commit (the engine's own automatic copy, which this replaces).
@@ -179,7 +179,28 @@ int Database::logWritten(void *database, sqlite3 *, const char *, int pages)
             self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path);
         self->m_checkpointer->request();
     }
+    // The thread's copies reach the log's end only while no write is under
+    // way: a writer that never pauses (a long batch) would keep the log from
+    // ever starting again, and it would grow without bound. Past this size the
+    // copy is made here, between transactions, as the engine would.
+    if (pages >= kLogPagesLimit)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
+}
+
+void Database::setCheckpointThread(bool on)
+{
+    m_checkpointThread = on;
+    if (m_db)
+        installLogCopies();
+}
+
+void Database::installLogCopies()
+{
+    if (m_checkpointThread)
+        sqlite3_wal_hook(m_db, &Database::logWritten, this);
+    else
+        sqlite3_wal_autocheckpoint(m_db, kCheckpointPages);
 }
 
 int Database::writersWaiting() { return waitingWriters().load(); }
@@ -393,13 +414,15 @@ StorageCode Database::configure()
         if (c != StorageCode::NoError)
             return c;
     }
+    // The log keeps its largest size between uses up to 64 MB, and is cut back
+    // to that when it starts again.
     for (const char *pragma : {"PRAGMA synchronous=FULL", "PRAGMA cache_size=-32000", "PRAGMA temp_store=MEMORY",
-                               "PRAGMA foreign_keys=OFF"}) {
+                               "PRAGMA foreign_keys=OFF", "PRAGMA journal_size_limit=67108864"}) {
         const StorageCode c = exec(QString::fromLatin1(pragma));
         if (c != StorageCode::NoError)
             return c;
     }
-    sqlite3_wal_hook(m_db, &Database::logWritten, this);
+    installLogCopies();
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     clearError();
     return StorageCode::NoError;

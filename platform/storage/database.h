@@ -156,8 +156,14 @@ public:
     // Copies of the write-ahead log into the file made on the checkpoint
     // thread (see checkpointer.h), for tests.
     int backgroundCheckpoints() const;
-    // The log's size in pages after which a commit asks for a copy.
+    // Whether the log is copied on the checkpoint thread (the default), or by
+    // the commit that passes kCheckpointPages, as the engine does: for a
+    // connection that itself works on a thread of its own.
+    void setCheckpointThread(bool on);
+    // The log's size in pages after which a commit asks for a copy, and after
+    // which the commit makes the copy itself.
     static constexpr int kCheckpointPages = 1000;
+    static constexpr int kLogPagesLimit = 16 * kCheckpointPages;
 
     // Test hook: the next table open fails with this engine result.
     void failNextOpen(int rc) { m_failNextOpen = rc; }
@@ -196,6 +202,7 @@ private:
     StorageCode configure();
     // The engine calls this after every commit with the log's size in pages.
     static int logWritten(void *database, sqlite3 *db, const char *schema, int pages);
+    void installLogCopies();
     void endLevels(int from);
     void dropStatements();
 
@@ -212,6 +219,7 @@ private:
     int m_failNextCommit = 0;
     QList<TransactionParticipant *> m_participants;
     std::function<void(const QString &)> m_trace;
+    bool m_checkpointThread = true;
     std::unique_ptr<Checkpointer> m_checkpointer; // made at the first large log
     int m_checkpointsBefore = 0; // made by checkpointers of earlier connections
 };

@@ -1196,6 +1196,21 @@ void TestStorage::logIsCopiedOffTheCommittingThread()
     QCOMPARE(s.integer(2), s.integer(1)); // all of them in the file
     s.reset();
     QCOMPARE(c.read(KeyNum).size(), 30000);
+
+    // Without the thread, the commit copies the log itself, as the engine does.
+    Catalogue own;
+    own.db.setCheckpointThread(false);
+    {
+        WriteTransaction tx(own.db);
+        for (int i = 0; i < 30000; ++i)
+            QCOMPARE_EQ(own.add(u"name %1"_s.arg(i), u"a city of some length, number %1"_s.arg(i), i % 200, i + 1),
+                         StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
+    QCOMPARE(own.db.backgroundCheckpoints(), 0);
+    Statement t = own.db.statement(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+    QVERIFY(t.next());
+    QCOMPARE(t.integer(2), t.integer(1));
 }
 
 #include "tst_storage.moc"
