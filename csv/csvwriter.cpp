@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace cx {
@@ -77,6 +78,10 @@ bool CsvWriter::writePending()
     if (!systemError && !flushed)
         systemError = errno;
     if (!full && done == m_pending.size() && flushed) {
+        // The disk starts on the block now, without our waiting for it, so
+        // that the flush when the export ends has little left to wait for
+        // (a whole file's worth held up the window for a third of a second).
+        ::sync_file_range(m_file->handle(), m_written, done, SYNC_FILE_RANGE_WRITE);
         m_written += done;
         m_pending.clear();
         return true;
