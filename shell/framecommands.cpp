@@ -5,6 +5,7 @@
 #include "shell/reportlauncher.h"
 #include "shell/songbrowsewindow.h"
 #include "shell/wizardwindow.h"
+#include "shell/transferhost.h"
 #include "songs/browselookup.h"
 #include "store/program.h"
 
@@ -55,6 +56,11 @@ void connectFrameCommands(Program &program, MainFrame &frame)
         program.request = Program::NoRequest;
         startAlbumWizard(program, frame, AlbumWizard::Kind::SingleArtist, {}, nullptr);
     });
+    // File ▸ Import and Export, each in a window of its own.
+    frame.setCommandHandler(QStringLiteral("actionImport"),
+                            [&program, &frame] { startImport(program, transferHost(frame)); });
+    frame.setCommandHandler(QStringLiteral("actionExport"),
+                            [&program, &frame] { startExport(program, transferHost(frame)); });
 }
 
 } // namespace cx

@@ -3,10 +3,13 @@
 #include "shell/childwindow.h"
 #include "shell/reportlauncher.h"
 #include "shell/wizardwindow.h"
+#include "shell/transferhost.h"
 #include "songs/browselookup.h"
 #include "songs/browsesongs.h"
 #include "store/fieldnames.h"
 #include "store/program.h"
+
+#include <QPointer>
 
 namespace cx
 {
@@ -35,6 +38,17 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
         reports->startSongReport(songReports().value(tab, SongReport::ByArtist));
     });
     browse->setAddWizard(songFormWizards(program, frame, browse));
+    // Import and Export run in windows of their own; the list is refreshed
+    // once they have run.
+    auto runner = [&program, &frame, browse](auto start) {
+        return [&program, &frame, browse = QPointer<BrowseSongs>(browse), start] {
+            start(program, transferHost(frame, [browse] {
+                      if (browse)
+                          browse->controller().refresh();
+                  }));
+        };
+    };
+    browse->setTransferRunners(runner(&startImport), runner(&startExport));
     if (!browse->open()) {
         delete browse;
         return nullptr;

@@ -190,6 +190,12 @@ void BrowseSongs::setReportStarter(BrowseSongsController::ReportStarter starter)
     m_controller->setReportStarter(std::move(starter));
 }
 
+void BrowseSongs::setTransferRunners(BrowseSongsController::TransferRunner importer,
+                                     BrowseSongsController::TransferRunner exporter)
+{
+    m_controller->setTransferRunners(std::move(importer), std::move(exporter));
+}
+
 void BrowseSongs::press(Action action)
 {
     if (!m_controller->isEnabled(action))
@@ -216,10 +222,14 @@ void BrowseSongs::press(Action action)
     case Action::Print:
         m_controller->print();
         break;
+    case Action::Import:
+        m_controller->startImport();
+        break;
+    case Action::Export:
+        m_controller->startExport();
+        break;
     case Action::Search:
     case Action::ResetSearch:
-    case Action::Import:
-    case Action::Export:
         break;
     }
 }

@@ -53,6 +53,8 @@ public:
     // The window's number (Program::beginThread): its song forms make it the
     // owner number of the wizards' track rows.
     int threadNumber() const { return m_thread; }
+    void setTransferRunners(BrowseSongsController::TransferRunner importer,
+                            BrowseSongsController::TransferRunner exporter);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

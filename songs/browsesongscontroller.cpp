@@ -259,14 +259,48 @@ bool BrowseSongsController::isEnabled(Action action) const
         return m_open && m_chooseCategory != nullptr;
     case Action::Print:
         return m_open && m_startReport != nullptr;
+    case Action::Import:
+        return m_open && m_runImport != nullptr;
+    case Action::Export:
+        return m_open && m_runExport != nullptr;
     case Action::Search:
     case Action::ResetSearch:
-    case Action::Import:
-    case Action::Export:
-        // Until the query wizard and the CSV transfers exist.
+        // Until the query wizard exists.
         return false;
     }
     return false;
+}
+
+void BrowseSongsController::setTransferRunners(TransferRunner importer, TransferRunner exporter)
+{
+    m_runImport = std::move(importer);
+    m_runExport = std::move(exporter);
+    emit actionsChanged();
+}
+
+bool BrowseSongsController::startImport()
+{
+    if (!isEnabled(Action::Import))
+        return false;
+    m_runImport();
+    return true;
+}
+
+bool BrowseSongsController::startExport()
+{
+    if (!isEnabled(Action::Export))
+        return false;
+    m_runExport();
+    return true;
+}
+
+void BrowseSongsController::refresh()
+{
+    if (!m_open || m_program.halted())
+        return;
+    m_list->refresh();
+    emit titleChanged(title());
+    emit actionsChanged();
 }
 
 void BrowseSongsController::setReportStarter(ReportStarter starter)

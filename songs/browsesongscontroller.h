@@ -46,6 +46,9 @@ public:
     using FormRunner = std::function<int()>;
     // Starts the report that matches an order (a Tab) as a window of its own.
     using ReportStarter = std::function<void(int tab)>;
+    // Starts the import or the export window (which refreshes the list when
+    // it has run).
+    using TransferRunner = std::function<void()>;
 
     explicit BrowseSongsController(Program &program, QObject *parent = nullptr);
     ~BrowseSongsController() override;
@@ -83,6 +86,11 @@ public:
 
     void setFormRunner(FormRunner runner) { m_forms->setRunner(std::move(runner)); }
     void setReportStarter(ReportStarter starter);
+    void setTransferRunners(TransferRunner importer, TransferRunner exporter);
+    bool startImport();
+    bool startExport();
+    // The page reloaded around the highlighted song, and the title's count.
+    void refresh();
 
     // The search filter text (the query wizard fills it later).
     QString filter() const { return m_filter; }
@@ -129,6 +137,7 @@ private:
     MediaChooser m_chooseMedia;
     CategoryChooser m_chooseCategory;
     ReportStarter m_startReport;
+    TransferRunner m_runImport, m_runExport;
 };
 
 } // namespace cx

@@ -88,6 +88,9 @@ public:
     int beginThread();
     void endThread(int number);
 
+    // The comma-separated file last imported or exported: the file dialogs open there.
+    QString csvFileName;
+
 private:
     Database m_db;
     Prompter &m_prompter;

@@ -1,5 +1,6 @@
 #include "platform/storage/database.h"
 
+#include "platform/storage/checkpointer.h"
 #include "platform/storage/connection.h"
 
 #include <QDebug>
@@ -8,9 +9,17 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace cx {
 
 namespace {
+std::atomic<int> &waitingWriters()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 // Marks a file as a catalogue of ours ("CRX1"), so that another program's
 // database is refused instead of being filled with our tables.
 constexpr int kApplicationId = 0x43525831;
@@ -160,6 +169,47 @@ Database::Database(const QString &path) : m_path(path) {}
 
 Database::~Database() { disconnect(); }
 
+int Database::logWritten(void *database, sqlite3 *db, const char *, int pages)
+{
+    // The copy of the log into the file runs on its own thread rather than
+    // in this commit (the engine's own automatic copy, which this replaces).
+    auto *self = static_cast<Database *>(database);
+    if (pages >= kCheckpointPages) {
+        if (!self->m_checkpointer)
+            self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path);
+        self->m_checkpointer->request();
+    }
+    // The thread's copies reach the log's end only while no write is under
+    // way: a writer that never pauses (a long batch) would keep the log from
+    // ever starting again, and it would grow without bound. Past this size the
+    // copy is made here, between transactions, as the engine would.
+    if (pages >= kLogPagesLimit)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+void Database::setCheckpointThread(bool on)
+{
+    m_checkpointThread = on;
+    if (m_db)
+        installLogCopies();
+}
+
+void Database::installLogCopies()
+{
+    if (m_checkpointThread)
+        sqlite3_wal_hook(m_db, &Database::logWritten, this);
+    else
+        sqlite3_wal_autocheckpoint(m_db, kCheckpointPages);
+}
+
+int Database::writersWaiting() { return waitingWriters().load(); }
+
+int Database::backgroundCheckpoints() const
+{
+    return m_checkpointsBefore + (m_checkpointer ? m_checkpointer->done() : 0);
+}
+
 void Database::dropStatements()
 {
     for (sqlite3_stmt *s : std::as_const(m_statements))
@@ -170,6 +220,13 @@ void Database::dropStatements()
 
 void Database::disconnect()
 {
+    // The copy thread goes first: the last connection to close copies the
+    // whole log into the file and removes it.
+    if (m_checkpointer) {
+        const int done = m_checkpointer->done();
+        m_checkpointer.reset();
+        m_checkpointsBefore += done;
+    }
     dropStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -357,12 +414,15 @@ StorageCode Database::configure()
         if (c != StorageCode::NoError)
             return c;
     }
+    // The log keeps its largest size between uses up to 64 MB, and is cut back
+    // to that when it starts again.
     for (const char *pragma : {"PRAGMA synchronous=FULL", "PRAGMA cache_size=-32000", "PRAGMA temp_store=MEMORY",
-                               "PRAGMA foreign_keys=OFF"}) {
+                               "PRAGMA foreign_keys=OFF", "PRAGMA journal_size_limit=67108864"}) {
         const StorageCode c = exec(QString::fromLatin1(pragma));
         if (c != StorageCode::NoError)
             return c;
     }
+    installLogCopies();
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     clearError();
     return StorageCode::NoError;
@@ -428,7 +488,9 @@ quint64 Database::beginWrite(int waitMs, StorageCode &code)
     sqlite3_busy_timeout(m_db, waitMs);
     // IMMEDIATE takes the write lock at once: a deferred transaction that read
     // first could not be upgraded once another copy has written.
+    waitingWriters().fetch_add(1);
     code = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    waitingWriters().fetch_sub(1);
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     if (code != StorageCode::NoError) {
         const StorageError engine = m_error;

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 struct sqlite3;
@@ -16,6 +17,7 @@ struct sqlite3_stmt;
 
 namespace cx {
 
+class Checkpointer;
 class Database;
 
 // One run of a prepared statement. The statement itself stays prepared in the
@@ -146,6 +148,23 @@ public:
     // how the engine plans what the program runs.
     void traceStatements(std::function<void(const QString &sql)> sink);
 
+    // Write transactions of this program waiting to begin, on any of its
+    // connections: a long batch on a connection of its own commits early
+    // to let them in.
+    static int writersWaiting();
+
+    // Copies of the write-ahead log into the file made on the checkpoint
+    // thread (see checkpointer.h), for tests.
+    int backgroundCheckpoints() const;
+    // Whether the log is copied on the checkpoint thread (the default), or by
+    // the commit that passes kCheckpointPages, as the engine does: for a
+    // connection that itself works on a thread of its own.
+    void setCheckpointThread(bool on);
+    // The log's size in pages after which a commit asks for a copy, and after
+    // which the commit makes the copy itself.
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kLogPagesLimit = 16 * kCheckpointPages;
+
     // Test hook: the next table open fails with this engine result.
     void failNextOpen(int rc) { m_failNextOpen = rc; }
     int takeInjectedOpenFailure() { return std::exchange(m_failNextOpen, 0); }
@@ -181,6 +200,9 @@ private:
 
     StorageCode checkFileHeader();
     StorageCode configure();
+    // The engine calls this after every commit with the log's size in pages.
+    static int logWritten(void *database, sqlite3 *db, const char *schema, int pages);
+    void installLogCopies();
     void endLevels(int from);
     void dropStatements();
 
@@ -197,6 +219,9 @@ private:
     int m_failNextCommit = 0;
     QList<TransactionParticipant *> m_participants;
     std::function<void(const QString &)> m_trace;
+    bool m_checkpointThread = true;
+    std::unique_ptr<Checkpointer> m_checkpointer; // made at the first large log
+    int m_checkpointsBefore = 0; // made by checkpointers of earlier connections
 };
 
 } // namespace cx

@@ -227,6 +227,8 @@ void Table::close()
     m_open = false;
     m_current = 0;
     m_watched = m_watchNextRead = false;
+    m_quickScan = false;
+    m_ahead = ReadAhead();
 }
 
 StorageCode Table::createIndexes()
@@ -704,8 +706,85 @@ StorageCode Table::step(Cursor &cursor, bool forward, const ViewLimits &limits)
     return m_db.setError(StorageCode::RecordNotAvailable);
 }
 
-StorageCode Table::next() { return step(m_cursor, true); }
-StorageCode Table::previous() { return step(m_cursor, false); }
+StorageCode Table::next() { return m_quickScan ? stepAhead(true) : step(m_cursor, true); }
+StorageCode Table::previous() { return m_quickScan ? stepAhead(false) : step(m_cursor, false); }
+
+StorageCode Table::sendCommand(const QString &command)
+{
+    const StorageCode code = m_db.sendCommand(command);
+    const QString c = command.simplified().remove(QLatin1Char(' '));
+    if (code == StorageCode::NoError && c.startsWith(QLatin1String("QUICKSCAN="), Qt::CaseInsensitive)) {
+        m_quickScan = c.endsWith(QLatin1String("=on"), Qt::CaseInsensitive);
+        m_ahead = ReadAhead();
+    }
+    return code;
+}
+
+StorageCode Table::stepAhead(bool forward)
+{
+    if (!m_open)
+        return m_db.setError(StorageCode::FileNotOpen);
+    ReadAhead &a = m_ahead;
+    // The held rows go on from the record last served, in the same order and
+    // direction, unless this connection has written since they were read.
+    const qsizetype served = a.next - 1;
+    const bool continues = served >= 0 && a.key == m_cursor.key && a.forward == forward
+                           && (forward ? m_cursor.forward : m_cursor.backward) == Cursor::FromValues
+                           && (forward ? m_cursor.forwardAfter : m_cursor.backwardBefore) == a.rows.at(served).row
+                           && m_current == a.rows.at(served).row && a.changes == m_db.totalChanges();
+    if (!continues || a.next >= a.rows.size()) {
+        const int batch = continues ? qMin(a.batch * 2, kReadAheadRows) : 16;
+        a = ReadAhead();
+        const Cursor::Side side = forward ? m_cursor.forward : m_cursor.backward;
+        if (side == Cursor::Nothing)
+            return step(m_cursor, forward); // past the end: as a plain step answers
+        QString sql = stepSql(m_cursor.key, side == Cursor::FromValues, forward);
+        sql.chop(1); // "LIMIT 1" -> "LIMIT ?"
+        sql += QLatin1Char('?');
+        QVariantList values;
+        if (side == Cursor::FromValues)
+            values << m_cursor.values << (forward ? m_cursor.forwardAfter : m_cursor.backwardBefore);
+        values << batch;
+        Statement s = m_db.statement(sql);
+        if (!s.isValid())
+            return m_db.error().code;
+        s.bindAll(values);
+        const int firstKeyColumn = 2 + static_cast<int>(m_decl.fields.size() + m_decl.memos.size());
+        const int keyColumns = m_cursor.key >= 0 ? static_cast<int>(m_decl.keys.at(m_cursor.key).components.size()) : 0;
+        int rc = 0;
+        while ((rc = s.step()) == Statement::Row) {
+            AheadRow row;
+            row.row = s.integer(0);
+            row.version = s.integer(1);
+            row.record = Record(&m_decl);
+            readRecord(s, row.record);
+            for (int i = 0; i < keyColumns; ++i)
+                row.keyValues << s.value(firstKeyColumn + i);
+            a.rows << std::move(row);
+        }
+        s.reset();
+        if (rc != Statement::Done)
+            return m_db.setEngineError(rc, sql);
+        if (a.rows.isEmpty())
+            return step(m_cursor, forward); // the end of the order, answered as a plain step does
+        a.key = m_cursor.key;
+        a.forward = forward;
+        a.batch = batch;
+        a.changes = m_db.totalChanges();
+    }
+    const AheadRow &row = a.rows.at(a.next++);
+    m_current = row.row;
+    m_currentVersion = row.version;
+    m_buffer = row.record;
+    m_stored = m_buffer;
+    m_watched = m_watchNextRead;
+    m_watchNextRead = false;
+    m_cursor.values = row.keyValues;
+    m_cursor.forward = m_cursor.backward = Cursor::FromValues;
+    m_cursor.forwardAfter = m_cursor.backwardBefore = row.row;
+    m_db.clearError();
+    return StorageCode::NoError;
+}
 
 QString Table::getSql(int key) const
 {

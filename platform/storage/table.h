@@ -55,7 +55,14 @@ public:
     // The record count the catalogue keeps, whether the table is open or not;
     // -1 when it keeps none.
     qint64 keptCount() { return storedCount(); }
-    [[nodiscard]] StorageCode sendCommand(const QString &command) { return m_db.sendCommand(command); }
+    // "QUICKSCAN=on" also makes next() and previous() read ahead: a walk of
+    // the table's own order fetches its records a batch at a time (the
+    // batch grows to kReadAheadRows), so that a long walk costs about what one
+    // ordered query does. A record read ahead is served as it was when its
+    // batch was read; any write on this connection, a new order or position,
+    // and "QUICKSCAN=off" drop what is held.
+    [[nodiscard]] StorageCode sendCommand(const QString &command);
+    static constexpr int kReadAheadRows = 256;
 
     // --- the buffer
     void clear() { m_buffer.clear(); }
@@ -129,6 +136,8 @@ private:
     void transactionEnded(bool kept) override;
 
     StorageCode checkStructure();
+    // next() or previous() under the QUICKSCAN hint.
+    StorageCode stepAhead(bool forward);
     StorageCode readCurrent(Statement &s, int firstKeyColumn, int key, Cursor *cursor);
     void readRecord(Statement &s, Record &record) const;
     QString getSql(int key) const;
@@ -164,6 +173,22 @@ private:
     QString m_selectList, m_insertSql;
     QHash<int, QString> m_stepSql; // step queries without a condition, by key, side and direction
 
+    // Records read ahead for next() and previous() while the QUICKSCAN hint is on.
+    struct AheadRow {
+        qint64 row = 0, version = 0;
+        Record record;
+        QVariantList keyValues;
+    };
+    struct ReadAhead {
+        int key = -1;
+        bool forward = true;
+        QList<AheadRow> rows;
+        qsizetype next = 0;      // the next row to serve
+        qint64 changes = -1;     // the connection's change count when read
+        int batch = 0;           // rows read by the last batch
+    };
+    bool m_quickScan = false;
+    ReadAhead m_ahead;
     // One for each level of the open transaction (the transaction itself,
     // then each savepoint inside it), innermost last.
     QList<State> m_beforeLevels;

@@ -6,7 +6,7 @@
 namespace cx {
 
 namespace {
-const Button allButtons[] = {Ok, Yes, No, Retry, Cancel, Ignore};
+const Button allButtons[] = {Ok, Yes, No, Retry, Cancel, Ignore, Abort};
 }
 
 MessageBoxPrompter::MessageBoxPrompter(QWidget *parent) : m_parent(parent) {}
@@ -30,7 +30,7 @@ Button MessageBoxPrompter::show(const Message &message)
     }
     // Closed without a button (the box was shut from outside): answer as
     // Escape would.
-    for (Button b : {Cancel, No})
+    for (Button b : {Cancel, Abort, No})
         if (buttons & b)
             return b;
     return (buttons & message.defaultButton) ? message.defaultButton : Ok;
@@ -66,6 +66,8 @@ QMessageBox::StandardButton MessageBoxPrompter::standardButton(Button button)
         return QMessageBox::Cancel;
     case Ignore:
         return QMessageBox::Ignore;
+    case Abort:
+        return QMessageBox::Abort;
     case NoButton:
         break;
     }

@@ -12,7 +12,7 @@ namespace cx {
 
 enum class Icon { None, Information, Question, Exclamation };
 
-enum Button : int { NoButton = 0, Ok = 1, Yes = 2, No = 4, Retry = 8, Cancel = 16, Ignore = 32 };
+enum Button : int { NoButton = 0, Ok = 1, Yes = 2, No = 4, Retry = 8, Cancel = 16, Ignore = 32, Abort = 64 };
 using Buttons = int; // an or-ed set of Button values
 
 struct Message {

@@ -137,6 +137,9 @@ private slots:
     void countIsKeptByEveryWriter();
     void sendCommand_data();
     void sendCommand();
+    void readAheadReadsWhatStepsRead();
+    void readAheadSeesOwnWrites();
+    void logIsCopiedOffTheCommittingThread();
 };
 
 void TestStorage::keysIgnoreCaseForEveryLetter_data()
@@ -1084,4 +1087,130 @@ void TestStorage::sendCommand()
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
+
+// Under the QUICKSCAN hint next() and previous() read ahead in batches: any
+// mix of the two, over ends, around duplicates and after a get, gives what
+// single steps give.
+void TestStorage::readAheadReadsWhatStepsRead()
+{
+    Catalogue c;
+    {
+        WriteTransaction tx(c.db);
+        for (int i = 0; i < 700; ++i)
+            QCOMPARE_EQ(c.add(QStringLiteral("n%1").arg(i % 250, 3, 10, QLatin1Char('0')),
+                              QStringLiteral("c%1").arg(i), i % 7, i + 1),
+                         StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
+    auto walk = [&c](bool quickScan) -> QStringList {
+        QStringList out;
+        if (c.table.sendCommand(quickScan ? u"QUICKSCAN=on"_s : u"QUICKSCAN=off"_s) != StorageCode::NoError)
+            return {};
+        quint32 seed = 7;
+        for (int key : {int(ByName), int(ByAge), -1}) {
+            c.table.setOrder(key);
+            for (int step = 0; step < 3000; ++step) {
+                seed = seed * 1103515245u + 12345u;
+                // Mostly forward, with turns, and now and then a get in the middle.
+                const int what = int(seed >> 16) % 100;
+                StorageCode code;
+                if (what < 3 && key == ByName) {
+                    c.table.clear();
+                    c.table.buffer().setNumber(Num, 1 + int(seed >> 8) % 700);
+                    code = c.table.get(KeyNum);
+                } else {
+                    code = what < 80 ? c.table.next() : c.table.previous();
+                }
+                out << QStringLiteral("%1:%2:%3").arg(int(code)).arg(c.table.position()).arg(c.table.buffer().text(City));
+            }
+        }
+        return out;
+    };
+    const QStringList plain = walk(false);
+    QCOMPARE(walk(true), plain);
+    // A walk through the whole table reads in a handful of queries.
+    int statements = 0;
+    c.db.traceStatements([&statements](const QString &) { ++statements; });
+    QCOMPARE(c.read(ByName).size(), 700);
+    c.db.traceStatements({});
+    QVERIFY2(statements < 12, qPrintable(QString::number(statements)));
+}
+
+void TestStorage::readAheadSeesOwnWrites()
+{
+    Catalogue c;
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE_EQ(c.add(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("old%1").arg(i), 0, i + 1),
+                     StorageCode::NoError);
+    QCOMPARE_EQ(c.table.sendCommand(u"QUICKSCAN=on"_s), StorageCode::NoError);
+    c.table.setOrder(ByName);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError); // reads a batch ahead
+    const qint64 first = c.table.position();
+    // Another record of the batch changes through this connection.
+    c.table.clear();
+    c.table.buffer().setNumber(Num, 3);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
+    c.table.buffer().setText(City, u"new"_s);
+    QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.reget(first), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.setToPosition(ByName, first), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE(c.table.buffer().text(Name), u"n000"_s);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE(c.table.buffer().text(Name), u"n002"_s);
+    QCOMPARE(c.table.buffer().text(City), u"new"_s);
+    // A change right between two reads of a batch is seen too.
+    c.table.buffer().setText(City, u"newer"_s);
+    QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
+    c.table.clear();
+    c.table.buffer().setNumber(Num, 4);
+    QCOMPARE_EQ(c.table.get(KeyNum), StorageCode::NoError);
+    c.table.buffer().setText(City, u"changed"_s);
+    QCOMPARE_EQ(c.table.put(), StorageCode::NoError);
+    QCOMPARE_EQ(c.table.previous(), StorageCode::NoError);
+    QCOMPARE(c.table.buffer().text(City), u"newer"_s);
+    QCOMPARE_EQ(c.table.next(), StorageCode::NoError);
+    QCOMPARE(c.table.buffer().text(City), u"changed"_s);
+}
+
+// A commit that leaves the log past a thousand pages does not copy it into
+// the file itself: the checkpoint thread does, and copies all of it.
+void TestStorage::logIsCopiedOffTheCommittingThread()
+{
+    Catalogue c;
+    {
+        WriteTransaction tx(c.db);
+        QCOMPARE_EQ(tx.begun(), StorageCode::NoError);
+        for (int i = 0; i < 30000; ++i)
+            QCOMPARE_EQ(c.add(u"name %1"_s.arg(i), u"a city of some length, number %1"_s.arg(i), i % 200, i + 1),
+                         StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
+    QTRY_VERIFY(c.db.backgroundCheckpoints() >= 1);
+    // Nothing is left to copy.
+    Statement s = c.db.statement(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+    QVERIFY(s.next());
+    QCOMPARE(s.integer(0), 0);         // not busy
+    QVERIFY(s.integer(1) > Database::kCheckpointPages); // the log's frames
+    QCOMPARE(s.integer(2), s.integer(1)); // all of them in the file
+    s.reset();
+    QCOMPARE(c.read(KeyNum).size(), 30000);
+
+    // Without the thread, the commit copies the log itself, as the engine does.
+    Catalogue own;
+    own.db.setCheckpointThread(false);
+    {
+        WriteTransaction tx(own.db);
+        for (int i = 0; i < 30000; ++i)
+            QCOMPARE_EQ(own.add(u"name %1"_s.arg(i), u"a city of some length, number %1"_s.arg(i), i % 200, i + 1),
+                         StorageCode::NoError);
+        QCOMPARE_EQ(tx.commit(), StorageCode::NoError);
+    }
+    QCOMPARE(own.db.backgroundCheckpoints(), 0);
+    Statement t = own.db.statement(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+    QVERIFY(t.next());
+    QCOMPARE(t.integer(2), t.integer(1));
+}
+
 #include "tst_storage.moc"

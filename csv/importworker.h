@@ -1,0 +1,115 @@
+#pragma once
+// The lines of an import made songs, on a connection of its own to the
+// catalogue (with its own record buffers), so that it can run on a thread of
+// its own while the windows go on with the program's connection: see
+// ImportProcess. Each call of batch() is one write transaction.
+//
+// - Category names become category numbers; a name the categories lack is
+//   added under the next number (one category however many songs name it). A
+//   blank name leaves the song without a category; a name that cannot be
+//   added too.
+// - The media letters "D", "C" and "B" become "Cassette (DBX)", "Cassette
+//   (Dolby C)" and "Cassette (Dolby B)", the names the media list ships with;
+//   a media name the list lacks is added to it, so every song's media is one
+//   the lists and the song form know.
+// - A number too large for its field, or a text that is no number, gives 0;
+//   so does a date or time that does not fit its picture. A playing time of
+//   no length is no playing time (0).
+// - A line that gives the song no value at all (",,,") adds no song.
+// - A song that cannot be added ends the work: the batch keeps the lines
+//   before it, the line's own category or media added on the way is undone
+//   with it, and the failure names the line of the file.
+#include "csv/importplan.h"
+#include "platform/storage/database.h"
+#include "platform/storage/record.h"
+#include "platform/storage/table.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace cx {
+
+class CsvReader;
+class Savepoint;
+
+class ImportWorker
+{
+public:
+    struct Failure {
+        enum Kind { Storage, Read } kind = Storage;
+        QString table;   // the label of the table that could not be written
+        qint64 line = 0; // the line of the file not imported
+        StorageError error;
+    };
+
+    ImportWorker(const QString &catalogue, std::unique_ptr<CsvReader> reader, ImportPlan plan);
+    ~ImportWorker();
+    ImportWorker(const ImportWorker &) = delete;
+    ImportWorker &operator=(const ImportWorker &) = delete;
+
+    // Connects, opens the tables and reads up to the first line to import.
+    // False on a failure (failure()).
+    bool open();
+    // One write transaction: lines until the time is up, maxLines are done,
+    // stop is set (checked after every line), another writer of this program
+    // waits, or the file ends. True while lines remain and nothing failed.
+    bool batch(int maxLines, int milliseconds, const std::atomic<bool> &stop);
+    bool atEnd() const { return !m_haveLine; }
+
+    const std::optional<Failure> &failure() const { return m_failure; }
+    const CsvReader &reader() const { return *m_reader; }
+    Database &database() { return m_db; }
+
+    // Bytes of the file through the last line imported; songs added; lines
+    // that held nothing. Read from other threads.
+    qint64 doneBytes() const { return m_doneBytes.load(std::memory_order_relaxed); }
+    qint64 songsAdded() const { return m_added.load(std::memory_order_relaxed); }
+    qint64 linesPassedOver() const { return m_passedOver.load(std::memory_order_relaxed); }
+
+private:
+    struct Target {
+        enum Kind { Text, Memo, Number, Category } kind = Text;
+        int index = -1; // field or memo of the songs declaration
+    };
+    enum class Line { Added, PassedOver, Failed };
+
+    Line importLine();
+    void store(const Target &target, const QVariant &value, Record &song);
+    // The category number for a name, adding the category when it is new; 0
+    // when it cannot be added.
+    qint64 categoryFor(const QString &name);
+    // Makes sure the media list holds the name; false when it cannot be added.
+    bool mediaKnown(const QString &name);
+    bool beginLineSavepoint();
+    void undoLine();
+    void fail(Failure::Kind kind, const QString &table, qint64 line, const StorageError &error);
+
+    Database m_db;
+    Table m_songs, m_categories, m_media;
+    std::unique_ptr<CsvReader> m_reader;
+    ImportPlan m_plan;
+    QList<Target> m_targets;  // by importTargets() index
+    QList<bool> m_passesText; // by plan field: its picture takes the text as it is
+    int m_lastUsedField = -1; // fields after it are not read
+    int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_categoryWidth = 0;
+    Record m_blank;
+    bool m_haveLine = false;
+
+    // Names already found or added, so that each is looked up once; those the
+    // line being imported added, forgotten again when it is undone.
+    QHash<QString, qint64> m_categoryIds;
+    QSet<QString> m_mediaNames;
+    QStringList m_lineCategories, m_lineMedia;
+    std::unique_ptr<Savepoint> m_savepoint;
+
+    std::optional<Failure> m_failure;
+    std::atomic<qint64> m_doneBytes{0};
+    std::atomic<qint64> m_added{0};
+    std::atomic<qint64> m_passedOver{0};
+};
+
+} // namespace cx
