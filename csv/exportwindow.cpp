@@ -20,7 +20,7 @@ QString ExportWindow::allFieldsFormat() { return QStringLiteral("200L(1)~All Fie
 QString ExportWindow::exportFieldsFormat() { return QStringLiteral("200L(1)~Export Fields~@s50@"); }
 
 ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *parent)
-    : QWidget(parent), m_controller(std::make_unique<ExportController>(program)), m_path(path)
+    : TransferWindowBase(parent), m_controller(std::make_unique<ExportController>(program)), m_path(path)
 {
     setObjectName(QStringLiteral("Export"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -39,8 +39,8 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
-    middle->addWidget(addButton(tr("&Add ->"), "add", &ExportWindow::add));
-    middle->addWidget(addButton(tr("&Remove"), "remove", &ExportWindow::remove));
+    middle->addWidget(addButton(tr("&Add ->"), "add", [this] { this->add(); }));
+    middle->addWidget(addButton(tr("&Remove"), "remove", [this] { this->remove(); }));
     middle->addStretch(2);
 
     m_pictureGroup = new QGroupBox(tr("Picture"));
@@ -51,10 +51,10 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
     groupLayout->addWidget(m_kind);
 
     auto *side = new QVBoxLayout;
-    side->addWidget(addButton(tr("Shift &Up"), "shiftUp", &ExportWindow::shiftUp));
-    side->addWidget(addButton(tr("Shift &Down"), "shiftDown", &ExportWindow::shiftDown));
+    side->addWidget(addButton(tr("Shift &Up"), "shiftUp", [this] { this->shiftUp(); }));
+    side->addWidget(addButton(tr("Shift &Down"), "shiftDown", [this] { this->shiftDown(); }));
     side->addSpacing(12);
-    side->addWidget(addButton(tr("&Picture"), "picture", &ExportWindow::picture));
+    side->addWidget(addButton(tr("&Picture"), "picture", [this] { this->picture(); }));
     side->addWidget(m_pictureGroup);
     side->addStretch(1);
 
@@ -62,17 +62,10 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
     m_header->setObjectName(QStringLiteral("includeHeader"));
     connect(m_header, &QCheckBox::toggled, this, [this](bool on) { m_controller->setIncludeHeader(on); });
 
-    auto *ok = addButton(tr("&OK"), "ok", &ExportWindow::ok);
+    auto *ok = addButton(tr("&OK"), "ok", [this] { this->ok(); });
     ok->setDefault(true);
-    auto *cancel = addButton(tr("&Cancel"), "cancel", &ExportWindow::closeWindow);
-    auto *help = new QPushButton(tr("Help"));
-    help->setObjectName(QStringLiteral("help"));
-    help->setEnabled(false);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (m_help)
-            m_help();
-    });
-    m_buttons << help;
+    auto *cancel = addButton(tr("&Cancel"), "cancel", [this] { this->closeWindow(); });
+    QPushButton *help = addHelpButton();
 
     auto *grid = new QGridLayout;
     grid->addWidget(fileLabel, 0, 0, 1, 4);
@@ -106,7 +99,7 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
     m_all->setRows(all);
     connect(m_controller.get(), &ExportController::changed, this, &ExportWindow::refresh);
     connect(m_export, &QueueList::currentRowChanged, this, &ExportWindow::showPicture);
-    connect(m_all, &QueueList::activated, this, [this] { add(); });
+    connect(m_all, &QueueList::activated, this, [this] { this->add(); });
     refresh();
     m_all->setCurrentRow(0);
     m_all->setMarkedRows({0});
@@ -117,29 +110,6 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
 }
 
 ExportWindow::~ExportWindow() = default;
-
-QPushButton *ExportWindow::addButton(const QString &text, const char *name, void (ExportWindow::*slot)())
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    connect(b, &QPushButton::clicked, this, slot);
-    m_buttons << b;
-    return b;
-}
-
-QPushButton *ExportWindow::button(const QString &objectName) const
-{
-    for (QPushButton *b : m_buttons)
-        if (b->objectName() == objectName)
-            return b;
-    return nullptr;
-}
-
-void ExportWindow::setHelp(std::function<void()> help)
-{
-    m_help = std::move(help);
-    button(QStringLiteral("help"))->setEnabled(m_help != nullptr);
-}
 
 void ExportWindow::refresh()
 {
@@ -208,14 +178,6 @@ void ExportWindow::ok()
     if (m_start)
         m_start(m_controller->makeProcess(m_path));
     closeWindow();
-}
-
-void ExportWindow::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
 }
 
 } // namespace cx

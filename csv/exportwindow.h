@@ -6,7 +6,7 @@
 // runs it in a progress window, and the window closes.
 #include "csv/exportcontroller.h"
 
-#include <QWidget>
+#include "csv/transferwindowbase.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +20,7 @@ namespace cx {
 
 class QueueList;
 
-class ExportWindow : public QWidget
+class ExportWindow : public TransferWindowBase
 {
     Q_OBJECT
 public:
@@ -37,13 +37,11 @@ public:
     ExportController &controller() const { return *m_controller; }
     QueueList *allFields() const { return m_all; }
     QueueList *exportFields() const { return m_export; }
-    QPushButton *button(const QString &objectName) const;
     QCheckBox *includeHeader() const { return m_header; }
     QLabel *pictureKind() const { return m_kind; }
 
     void setPictureAsker(PictureAsker asker) { m_askPicture = std::move(asker); }
     void setStarter(Starter starter) { m_start = std::move(starter); }
-    void setHelp(std::function<void()> help);
 
     void add();
     void remove();
@@ -53,10 +51,8 @@ public:
     void ok();
 
 private:
-    QPushButton *addButton(const QString &text, const char *name, void (ExportWindow::*slot)());
     void refresh();
     void showPicture();
-    void closeWindow();
 
     std::unique_ptr<ExportController> m_controller;
     QString m_path;
@@ -65,10 +61,8 @@ private:
     QCheckBox *m_header = nullptr;
     QGroupBox *m_pictureGroup = nullptr;
     QLabel *m_kind = nullptr;
-    QList<QPushButton *> m_buttons;
     PictureAsker m_askPicture;
     Starter m_start;
-    std::function<void()> m_help;
 };
 
 } // namespace cx

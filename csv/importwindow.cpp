@@ -28,7 +28,7 @@ QString ImportWindow::targetFieldsFormat()
 }
 
 ImportWindow::ImportWindow(std::unique_ptr<ImportController> controller, QWidget *parent)
-    : QWidget(parent), m_controller(std::move(controller))
+    : TransferWindowBase(parent), m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("Import"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,14 +44,14 @@ ImportWindow::ImportWindow(std::unique_ptr<ImportController> controller, QWidget
     m_targets = new QueueList(targetFieldsFormat());
     m_targets->setObjectName(QStringLiteral("targetFields"));
 
-    auto *next = addButton(tr("&Next"), "next", &ImportWindow::next);
+    auto *next = addButton(tr("&Next"), "next", [this] { this->next(); });
     auto *recordPrompt = new QLabel(tr("Rec#:"));
     m_record = new QLabel;
     m_record->setObjectName(QStringLiteral("recordNumber"));
     m_record->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_record->setMinimumWidth(fontMetrics().horizontalAdvance(QString(13, u'0')));
     m_record->setFrameShape(QFrame::StyledPanel);
-    auto *picture = addButton(tr("&Picture"), "picture", &ImportWindow::picture);
+    auto *picture = addButton(tr("&Picture"), "picture", [this] { this->picture(); });
     auto *leftButtons = new QHBoxLayout;
     leftButtons->addWidget(next);
     leftButtons->addWidget(recordPrompt);
@@ -61,26 +61,19 @@ ImportWindow::ImportWindow(std::unique_ptr<ImportController> controller, QWidget
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
-    middle->addWidget(addButton(tr("&Assign"), "assign", &ImportWindow::assign));
-    middle->addWidget(addButton(tr("A&uto"), "auto", &ImportWindow::autoAssign));
-    middle->addWidget(addButton(tr("&Unassign"), "unassign", &ImportWindow::unassign));
+    middle->addWidget(addButton(tr("&Assign"), "assign", [this] { this->assign(); }));
+    middle->addWidget(addButton(tr("A&uto"), "auto", [this] { this->autoAssign(); }));
+    middle->addWidget(addButton(tr("&Unassign"), "unassign", [this] { this->unassign(); }));
     middle->addStretch(2);
 
     m_strip = new QCheckBox(tr("Strip &header record (field names)"));
     m_strip->setObjectName(QStringLiteral("stripHeader"));
     connect(m_strip, &QCheckBox::toggled, this, [this](bool on) { m_controller->setStripHeader(on); });
 
-    auto *ok = addButton(tr("&OK"), "ok", &ImportWindow::ok);
+    auto *ok = addButton(tr("&OK"), "ok", [this] { this->ok(); });
     ok->setDefault(true);
-    auto *cancel = addButton(tr("&Cancel"), "cancel", &ImportWindow::closeWindow);
-    auto *help = new QPushButton(tr("Help"));
-    help->setObjectName(QStringLiteral("help"));
-    help->setEnabled(false);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (m_help)
-            m_help();
-    });
-    m_buttons << help;
+    auto *cancel = addButton(tr("&Cancel"), "cancel", [this] { this->closeWindow(); });
+    QPushButton *help = addHelpButton();
 
     auto *grid = new QGridLayout;
     grid->addWidget(fileLabel, 0, 0, 1, 3);
@@ -113,36 +106,13 @@ ImportWindow::ImportWindow(std::unique_ptr<ImportController> controller, QWidget
     m_targets->setMinimumWidth(m_targets->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     connect(m_fields, &QueueList::currentRowChanged, this, &ImportWindow::fieldHighlighted);
     connect(m_targets, &QueueList::currentRowChanged, this, &ImportWindow::targetHighlighted);
-    connect(m_targets, &QueueList::activated, this, [this] { assign(); });
+    connect(m_targets, &QueueList::activated, this, [this] { this->assign(); });
     m_fields->setCurrentRow(0);
     m_targets->setCurrentRow(0);
     m_fields->setFocus();
 }
 
 ImportWindow::~ImportWindow() = default;
-
-QPushButton *ImportWindow::addButton(const QString &text, const char *name, void (ImportWindow::*slot)())
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    connect(b, &QPushButton::clicked, this, slot);
-    m_buttons << b;
-    return b;
-}
-
-QPushButton *ImportWindow::button(const QString &objectName) const
-{
-    for (QPushButton *b : m_buttons)
-        if (b->objectName() == objectName)
-            return b;
-    return nullptr;
-}
-
-void ImportWindow::setHelp(std::function<void()> help)
-{
-    m_help = std::move(help);
-    button(QStringLiteral("help"))->setEnabled(m_help != nullptr);
-}
 
 void ImportWindow::refresh()
 {
@@ -226,14 +196,6 @@ void ImportWindow::ok()
     if (m_start)
         m_start(std::move(process));
     closeWindow();
-}
-
-void ImportWindow::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
 }
 
 } // namespace cx

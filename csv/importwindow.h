@@ -5,7 +5,7 @@
 // the caller, which runs it in a progress window, and the window closes.
 #include "csv/importcontroller.h"
 
-#include <QWidget>
+#include "csv/transferwindowbase.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@ namespace cx {
 class ImportProcess;
 class QueueList;
 
-class ImportWindow : public QWidget
+class ImportWindow : public TransferWindowBase
 {
     Q_OBJECT
 public:
@@ -38,13 +38,11 @@ public:
     ImportController &controller() const { return *m_controller; }
     QueueList *importFields() const { return m_fields; }
     QueueList *targets() const { return m_targets; }
-    QPushButton *button(const QString &objectName) const;
     QCheckBox *stripHeader() const { return m_strip; }
     QLabel *recordNumber() const { return m_record; }
 
     void setPictureAsker(PictureAsker asker) { m_askPicture = std::move(asker); }
     void setStarter(Starter starter) { m_start = std::move(starter); }
-    void setHelp(std::function<void()> help);
 
     void next();
     void picture();
@@ -54,21 +52,17 @@ public:
     void ok();
 
 private:
-    QPushButton *addButton(const QString &text, const char *name, void (ImportWindow::*slot)());
     void refresh();
     void fieldHighlighted(int field);
     void targetHighlighted(int target);
-    void closeWindow();
 
     std::unique_ptr<ImportController> m_controller;
     QueueList *m_fields = nullptr;
     QueueList *m_targets = nullptr;
     QLabel *m_record = nullptr;
     QCheckBox *m_strip = nullptr;
-    QList<QPushButton *> m_buttons;
     PictureAsker m_askPicture;
     Starter m_start;
-    std::function<void()> m_help;
     bool m_syncing = false;
 };
 
