@@ -516,14 +516,7 @@ void UpdateAlbums::ok()
 
 void UpdateAlbums::focusControl(QWidget *control)
 {
-    if (!control)
-        return;
-    for (int i = 0; i < m_tabs->count(); ++i)
-        if (m_tabs->widget(i)->isAncestorOf(control))
-            m_tabs->setCurrentIndex(i);
-    control->setFocus();
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->selectAll();
+    focusField(m_tabs, control);
 }
 
 void UpdateAlbums::done(int result)

@@ -62,11 +62,6 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
     m_header->setObjectName(QStringLiteral("includeHeader"));
     connect(m_header, &QCheckBox::toggled, this, [this](bool on) { m_controller->setIncludeHeader(on); });
 
-    auto *ok = addButton(tr("&OK"), "ok", [this] { this->ok(); });
-    ok->setDefault(true);
-    auto *cancel = addButton(tr("&Cancel"), "cancel", [this] { this->closeWindow(); });
-    QPushButton *help = addHelpButton();
-
     auto *grid = new QGridLayout;
     grid->addWidget(fileLabel, 0, 0, 1, 4);
     grid->addWidget(m_all, 1, 0);
@@ -77,16 +72,7 @@ ExportWindow::ExportWindow(Program &program, const QString &path, QWidget *paren
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_header);
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    bottom->addWidget(help);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addLayout(bottom);
+    layOut(grid, m_header, [this] { this->ok(); });
 
     m_askPicture = [this](const QString &current) {
         return PictureDialog::ask(

@@ -70,11 +70,6 @@ ImportWindow::ImportWindow(std::unique_ptr<ImportController> controller, QWidget
     m_strip->setObjectName(QStringLiteral("stripHeader"));
     connect(m_strip, &QCheckBox::toggled, this, [this](bool on) { m_controller->setStripHeader(on); });
 
-    auto *ok = addButton(tr("&OK"), "ok", [this] { this->ok(); });
-    ok->setDefault(true);
-    auto *cancel = addButton(tr("&Cancel"), "cancel", [this] { this->closeWindow(); });
-    QPushButton *help = addHelpButton();
-
     auto *grid = new QGridLayout;
     grid->addWidget(fileLabel, 0, 0, 1, 3);
     grid->addWidget(m_fields, 1, 0);
@@ -84,16 +79,7 @@ ImportWindow::ImportWindow(std::unique_ptr<ImportController> controller, QWidget
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(1, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_strip);
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    bottom->addWidget(help);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addLayout(bottom);
+    layOut(grid, m_strip, [this] { this->ok(); });
 
     m_askPicture = [this](const QString &current) {
         return PictureDialog::ask(

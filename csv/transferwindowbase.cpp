@@ -1,5 +1,8 @@
 #include "csv/transferwindowbase.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -36,6 +39,25 @@ void TransferWindowBase::setHelp(std::function<void()> help)
 {
     m_help = std::move(help);
     button(QStringLiteral("help"))->setEnabled(m_help != nullptr);
+}
+
+void TransferWindowBase::layOut(QGridLayout *lists, QCheckBox *header, std::function<void()> ok)
+{
+    QPushButton *okButton = addButton(tr("&OK"), "ok", std::move(ok));
+    okButton->setDefault(true);
+    QPushButton *cancel = addButton(tr("&Cancel"), "cancel", [this] { closeWindow(); });
+    QPushButton *help = addHelpButton();
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(header);
+    bottom->addStretch(1);
+    bottom->addWidget(okButton);
+    bottom->addWidget(cancel);
+    bottom->addWidget(help);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(bottom);
 }
 
 void TransferWindowBase::closeWindow()

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QCheckBox;
+class QGridLayout;
 class QPushButton;
 
 namespace cx {
@@ -24,6 +26,9 @@ protected:
     QPushButton *addButton(const QString &text, const char *name, std::function<void()> slot);
     // "Help", disabled until setHelp gives it something to show.
     QPushButton *addHelpButton();
+    // The window's lists and buttons above, the header check box with "&OK"
+    // (the default), "&Cancel" and "Help" below.
+    void layOut(QGridLayout *lists, QCheckBox *header, std::function<void()> ok);
     // Closes the frame's child window around this one, or this window.
     void closeWindow();
 

@@ -4,6 +4,7 @@
 #include "lists/listcontroller.h"
 #include "lists/listmoves.h"
 #include "lists/pagemodel.h"
+#include "platform/ui/listview.h"
 #include "store/dateformat.h"
 #include "store/picture.h"
 #include "store/values.h"
@@ -40,16 +41,7 @@ PageList::PageList(ListController &controller, const QString &designedFormat, QW
         *m_model, [this](int units) { return unitsToPixels(units); }, this));
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setTabKeyNavigation(false);
-    m_view->setShowGrid(false);
-    m_view->setWordWrap(false);
-    m_view->setCornerButtonEnabled(false);
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(rowHeight());
+    setUpListView(m_view, rowHeight());
     QHeaderView *header = m_view->horizontalHeader();
     header->setSectionsMovable(true);
     header->setStretchLastSection(false);

@@ -334,18 +334,7 @@ QWidget *UpdateSong::controlOf(SongForm::Check check) const
 
 void UpdateSong::focusControl(QWidget *control)
 {
-    if (!control)
-        return;
-    for (int i = 0; i < m_tabs->count(); ++i)
-        if (m_tabs->widget(i)->isAncestorOf(control))
-            m_tabs->setCurrentIndex(i);
-    control->setFocus();
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->selectAll();
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        combo->lineEdit()->selectAll();
-    else if (auto *box = qobject_cast<QSpinBox *>(control))
-        box->selectAll();
+    focusField(m_tabs, control);
 }
 
 bool UpdateSong::movedToAnotherField(QWidget *control) const

@@ -375,16 +375,7 @@ void AlbumWizardWindow::cancelPressed()
 
 void AlbumWizardWindow::focusControl(QWidget *control)
 {
-    if (!control)
-        return;
-    for (int i = 0; i < m_tabs->count(); ++i)
-        if (m_tabs->widget(i)->isAncestorOf(control))
-            m_tabs->setCurrentIndex(i);
-    control->setFocus();
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->selectAll();
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        combo->lineEdit()->selectAll();
+    focusField(m_tabs, control);
 }
 
 QWidget *AlbumWizardWindow::windowToPlace()
