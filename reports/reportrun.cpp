@@ -214,12 +214,20 @@ bool ReportRun::openReport()
     ReportLayout &layout = m_writer->layout();
 
     // Date fields of the page header and the detail bands show dates as
-    // chosen in the preferences; the footer's print date keeps its own.
+    // chosen in the preferences; the footer's print date keeps its own. Day 0
+    // is no date and prints blank, as in the lists: printed as the day the
+    // count starts from, every undated song would show a release in 1800.
     const QString dateFormat = m_program.settings.dateFormat;
     auto applyDates = [&dateFormat](ReportBand &band) {
-        for (ReportControl &c : band.controls)
-            if (c.kind == ControlKind::Field)
-                c.picture = datePictureFor(c.picture, dateFormat);
+        for (ReportControl &c : band.controls) {
+            if (c.kind != ControlKind::Field)
+                continue;
+            const bool date = QStringView(c.picture).sliced(c.picture.startsWith(u'@') ? 1 : 0)
+                                  .startsWith(u'd', Qt::CaseInsensitive);
+            c.picture = datePictureFor(c.picture, dateFormat);
+            if (date && !c.picture.endsWith(u'b', Qt::CaseInsensitive))
+                c.picture += u'b';
+        }
     };
     applyDates(layout.header);
     for (ReportBand &band : layout.details)

@@ -44,6 +44,7 @@ private slots:
     void membersAndCriteria_data();
     void membersAndCriteria();
     void byArtistPlacesItsColumns();
+    void songWithoutADatePrintsNone();
     void customFontIsAppliedAndRemembered();
     void junkCustomFontKeysFallBack();
     void customFontIgnoredWhereNotOffered();
@@ -223,6 +224,25 @@ void TestSongReports::byArtistPlacesItsColumns()
     QVERIFY2(footer.endsWith(s("Page 1")), qPrintable(footer));
     QVERIFY(footer.contains(QString::number(QDate::currentDate().year())));
     QVERIFY(qAbs(page.find(s("Page"))->x - (490 + 6281)) < 20);
+}
+
+void TestSongReports::songWithoutADatePrintsNone()
+{
+    // Under a date format (not years), day 0 is no date: printed as the date it
+    // counts from, every undated song would show a release in 1800.
+    ReportFixture f;
+    f.program.settings.dateFormat = QStringLiteral("d2");
+    f.addSong({"Zappa", "Peaches", "Hot Rats", "CD", "Z01", 1, 0, 0, "", 0, 4});
+    f.addSong({"Zawinul", "Badia", "Heavy Weather", "CD", "Z02", 1, 0, 0, "", 64000, 2});
+    QCOMPARE(f.run(SongReport::ByArtist), ReportRun::Outcome::Completed);
+    const PdfPage page = f.previewed().value(0);
+    const PdfWord *zappa = page.find(s("Zappa"));
+    QVERIFY(zappa);
+    QCOMPARE(page.lineAt(zappa->y + 146, 20), s("Z01 4"));
+    const PdfWord *zawinul = page.find(s("Zawinul"));
+    QVERIFY(zawinul);
+    QCOMPARE(page.lineAt(zawinul->y + 146, 20),
+             s("Z02 ") + QDate(1800, 12, 28).addDays(64000).toString(s("MM/dd/yyyy")) + s(" 2"));
 }
 
 void TestSongReports::customFontIsAppliedAndRemembered()
