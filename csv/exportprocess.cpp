@@ -188,6 +188,13 @@ bool ExportProcess::tick()
 {
     if (m_ended)
         return false;
+    if (m_commit.valid()) {
+        if (m_commit.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            return true;
+        committed(m_commit.get());
+        m_ended = true;
+        return false;
+    }
     QElapsedTimer timer;
     timer.start();
     Table &songs = m_program.table(TableId::Songs);
@@ -219,9 +226,26 @@ bool ExportProcess::tick()
     }
     if (!m_failed && !writeOut())
         more = false;
+    if (!more && !m_failed) {
+        // Every song is written: the flush and the rename go on beside the
+        // window, which the next ticks keep answering.
+        m_commit = std::async(std::launch::async, [writer = m_writer.get()] { return writer->commit(); });
+        return true;
+    }
     if (!more)
         m_ended = true;
     return more;
+}
+
+void ExportProcess::committed(bool ok)
+{
+    m_committed = true;
+    if (ok)
+        return;
+    m_program.prompter().show({tr("Cannot CLOSE %1").arg(m_path),
+                               errorNumberText(m_writer->errorCode(), m_writer->errorText()),
+                               Icon::Exclamation, Ok, Ok});
+    m_failed = true;
 }
 
 bool ExportProcess::writeOut()
@@ -260,16 +284,15 @@ void ExportProcess::finish()
     // Whatever was written stays: the whole file, or the lines before a
     // Cancel, an Abort or a failed read. A cancel lands between ticks, so
     // the block of the last tick has been written out.
+    if (m_commit.valid()) // cancelled while the file was being put in place
+        committed(m_commit.get());
+    if (m_committed)
+        return;
     if (m_failed && m_writer->bytesWritten() == 0) {
         m_writer->discard(); // nothing was written: a file of that name stays as it was
         return;
     }
-    if (!m_writer->commit()) {
-        m_program.prompter().show({tr("Cannot CLOSE %1").arg(m_path),
-                                   errorNumberText(m_writer->errorCode(), m_writer->errorText()),
-                                   Icon::Exclamation, Ok, Ok});
-        m_failed = true;
-    }
+    committed(m_writer->commit());
 }
 
 } // namespace cx

@@ -15,7 +15,11 @@
 // milliseconds, reading the songs ahead in batches (the QUICKSCAN hint). A
 // block of lines that cannot be written (a full disk) asks "Retry" or
 // "Abort"; Abort, Cancel and a failed read end the export with the lines
-// written so far in the file.
+// written so far in the file. Once the last song is written the file is
+// flushed to the disk and put in place on a thread of its own, the ticks
+// only looking in on it: that flush waits for the whole file to reach the
+// disk, a fifth of a second for a million songs, in which the window would
+// not answer.
 #include "maintenance/batchprocess.h"
 #include "store/picture.h"
 #include "store/tables.h"
@@ -25,6 +29,7 @@
 #include <QList>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace cx {
@@ -80,6 +85,8 @@ private:
     void appendLine(const Record &song, const QString &category, QString &out);
 
     bool writeOut(); // the block of lines, asking Retry or Abort when it fails
+    // The file flushed and put in place; a message when that fails.
+    void committed(bool ok);
     QString categoryName(qint64 id);
     void closeTables();
 
@@ -98,6 +105,10 @@ private:
     bool m_begun = false;
     bool m_ended = false;
     bool m_failed = false;
+    // The commit under way after the last song (declared after the writer it
+    // uses, so that it is waited for before the writer goes).
+    std::future<bool> m_commit;
+    bool m_committed = false;
 };
 
 } // namespace cx

@@ -51,6 +51,7 @@ private slots:
     void cannotCreate();
     void fullDiskRetryAndAbort();
     void fullDiskAtOnceKeepsTheOldFile();
+    void fileThatCannotBePutInPlace();
     void cancelKeepsTheLinesWritten();
     void roundTripOfAwkwardText();
 };
@@ -241,6 +242,27 @@ void TestCsvExport::fullDiskAtOnceKeepsTheOldFile()
     QCOMPARE(runToEnd(p), BatchRun::State::Stopped);
     QCOMPARE(c.read(path), QByteArray("old contents\r\n"));
     QCOMPARE(QDir(c.dir.path()).entryList({u"out.csv.*"_s}, QDir::Files), QStringList{});
+}
+
+// Every line is written, and the file cannot take its name (a folder took
+// it meanwhile): the put in place after the last tick fails, and says so.
+void TestCsvExport::fileThatCannotBePutInPlace()
+{
+    CsvCatalogue c;
+    c.add(TableId::Songs, {song(u"a"_s, u"b"_s), song(u"c"_s, u"d"_s)});
+    const QString path = c.dir.filePath(u"out.csv"_s);
+    ExportProcess p(*c.program, path, ExportController::offeredFields(), true);
+    BatchRun run(p);
+    QVERIFY(run.begin());
+    QVERIFY(QDir(c.dir.path()).mkpath(u"out.csv/inside"_s));
+    while (run.tick()) {
+    }
+    QCOMPARE(run.state(), BatchRun::State::Stopped);
+    QCOMPARE(c.prompter.shown.size(), 1);
+    QCOMPARE(c.prompter.shown.first().caption, u"Cannot CLOSE "_s + path);
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(c.dir.path()).entryList({u"out.csv.*"_s}, QDir::Files), QStringList{});
+    QVERIFY(c.allTablesClosed());
 }
 
 void TestCsvExport::cancelKeepsTheLinesWritten()
