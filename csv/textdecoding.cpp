@@ -1,5 +1,7 @@
 #include "csv/textdecoding.h"
 
+#include <QStringDecoder>
+
 namespace cx {
 
 namespace {
@@ -147,13 +149,12 @@ QString decodeLine(QByteArrayView bytes, TextEncoding encoding)
     case TextEncoding::Windows1252:
         if (!isValidUtf8(bytes)) {
             text = decodeWindows1252(bytes);
-        } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-            // The decoder would take the character for a byte order mark and
-            // drop it; here it is text (the reader decides what a line's
-            // first character is).
-            text = QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
         } else {
-            text = QString::fromUtf8(bytes);
+            // A U+FEFF first in the line is text here (the reader decides what a
+            // line's first character is): the plain decoder would take it, and
+            // only the first of two, for a byte order mark and drop it.
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            text = decoder(bytes);
         }
         break;
     case TextEncoding::Utf16LittleEndian:

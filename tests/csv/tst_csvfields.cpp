@@ -182,6 +182,8 @@ void TestCsvFields::lines_data()
     row("NUL bytes are dropped", QByteArray("a\0b,c\r\n", 7), {s("ab,c")}, {1});
     row("files put one after another: the second mark is no text",
         "a\r\n\xEF\xBB\xBF" "b\r\n\"x\n\xEF\xBB\xBF" "y\"\r\n", {s("a"), s("b"), s("\"x\n\uFEFFy\"")}, {1, 2, 3});
+    row("two U+FEFF after a quoted break are both text", "\"x\n\xEF\xBB\xBF\xEF\xBB\xBF" "y\"\r\n",
+        {s("\"x\n\uFEFF\uFEFFy\"")}, {1});
 }
 
 void TestCsvFields::lines()
