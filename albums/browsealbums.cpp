@@ -1,32 +1,18 @@
 #include "albums/browsealbums.h"
 
 #include "albums/updatealbums.h"
-#include "lists/listwindow.h"
 #include "lists/pagelist.h"
-#include "platform/settings/inifile.h"
 #include "platform/ui/images.h"
 #include "platform/ui/popupmenu.h"
-#include "platform/ui/tabkeys.h"
-#include "platform/ui/widgetgeometry.h"
 #include "songs/browselookup.h"
 #include "store/program.h"
-#include "store/settingspaths.h"
-#include "store/windowposition.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
-
-#include <memory>
 
 namespace cx
 {
@@ -37,10 +23,10 @@ const QString kSection = QStringLiteral("BrowseAlbums");
 const QString kListControl = QStringLiteral("?Browse:1");
 } // namespace
 
-BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent) : QWidget(parent), m_program(program)
+BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent)
+    : TabbedListWindow(program, kSection, kListControl,
+                       {int(Action::Add), int(Action::Change), int(Action::Delete)}, parent)
 {
-    setObjectName(kSection);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(imageIcon(QStringLiteral("winpyr")));
     m_controller = new BrowseAlbumsController(program, this);
     m_controller->setFormRunner([this] { return runAlbumForm(m_program, this); });
@@ -49,48 +35,17 @@ BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent) : QWidget(parent),
     m_controller->setCategoryChooser(
         [this] { return runBrowseCategories(m_program, true, this) == Program::Completed; });
 
-    m_tabs = new QTabBar;
-    addTabKeys(this, m_tabs);
-    m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->setExpanding(false);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
-    // The selected order reads in bold.
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
-    for (int t = 0; t < BrowseAlbumsController::TabCount; ++t)
-        m_tabs->addTab(m_controller->tabCaption(t));
+    makeTabs(tabCaptions());
 
     // Both category tabs hold the same chooser; one button serves them.
-    auto *selectCategory = new QPushButton(tr("Select Cate&gory"));
-    selectCategory->setObjectName(QStringLiteral("selectCategory"));
-    m_buttons.insert(int(Action::SelectCategory), selectCategory);
-    connect(selectCategory, &QPushButton::clicked, this, [this] { press(Action::SelectCategory); });
-
-    auto *locatorPrompt = new QLabel(tr("Locator:"));
-    m_locator = new QLabel;
-    m_locator->setObjectName(QStringLiteral("locator"));
-    m_locator->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     auto *tabRow = new QHBoxLayout;
-    tabRow->addWidget(selectCategory);
+    tabRow->addWidget(addButton(Action::SelectCategory, tr("Select Cate&gory"), "selectCategory"));
     tabRow->addStretch(1);
-    tabRow->addWidget(locatorPrompt);
-    tabRow->addWidget(m_locator);
+    addLocator(tabRow);
 
-    m_list = new PageList(m_controller->list(), BrowseAlbumsController::designedListFormat());
-    m_list->setObjectName(QStringLiteral("list"));
-    QTableView *view = m_list->view();
-    view->setToolTip(tr("Right-Click for Options"));
-    view->setStatusTip(tr("Browsing Records"));
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->installEventFilter(this);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
-        // The clicked row becomes the current album first.
-        const int row = view->rowAt(at.y());
-        if (row >= 0)
-            m_controller->list().setHighlight(row);
-        std::unique_ptr<QMenu> menu(createPopup(this));
-        menu->exec(view->viewport()->mapToGlobal(at));
-    });
-    connect(m_list, &PageList::activated, this, [this] { press(Action::Change); });
+    // The clicked row becomes the current album before the popup opens.
+    makeList(m_controller->list(), BrowseAlbumsController::designedListFormat(), true);
+    list()->view()->setStatusTip(tr("Browsing Records"));
 
     auto *row1 = new QHBoxLayout;
     row1->addWidget(addButton(Action::Add, tr("&Add"), "add"));
@@ -103,13 +58,7 @@ BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent) : QWidget(parent),
     print->setToolTip(tr("Print information"));
     row1->addWidget(print);
     row1->addStretch(1);
-    m_close = new QPushButton(imageIcon(QStringLiteral("exit")), tr("Cl&ose"));
-    m_close->setObjectName(QStringLiteral("close"));
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        m_program.response = Program::Cancelled;
-        closeWindow();
-    });
-    row1->addWidget(m_close);
+    row1->addWidget(makeCloseButton());
     auto *row2 = new QHBoxLayout;
     QPushButton *single = addButton(Action::SingleArtistWizard, tr("Single Artist Wi&zard"), "singleArtistWizard");
     single->setIcon(imageIcon(QStringLiteral("wizard")));
@@ -118,41 +67,24 @@ BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent) : QWidget(parent),
     row2->addWidget(single);
     row2->addWidget(compilation);
     row2->addStretch(1);
-
-    QBoxLayout *bottom = trumpetBeside(row1, row2, m_close->sizeHint().height(), devicePixelRatioF());
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    layout->addLayout(tabRow);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(bottom);
+    layOut(tabRow, row1, row2);
 
     // Never smaller than the design (328 by 160 dialog units).
-    setMinimumSize(m_list->unitsToPixels(328), fontMetrics().height() * 160 / 8);
+    setMinimumSize(list()->unitsToPixels(328), fontMetrics().height() * 160 / 8);
     setWindowTitle(m_controller->title());
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
-        if (m_syncingTabs)
-            return;
-        m_controller->setTab(tab);
-        syncTabs();
-        syncActions();
-    });
     connect(m_controller, &BrowseAlbumsController::tabsChanged, this, &BrowseAlbums::syncTabs);
     connect(m_controller, &BrowseAlbumsController::actionsChanged, this, &BrowseAlbums::syncActions);
     connect(m_controller, &BrowseAlbumsController::titleChanged, this, &QWidget::setWindowTitle);
-    connect(m_controller, &BrowseAlbumsController::listFocusRequested, this,
-            [this] { m_list->view()->setFocus(); });
+    connect(m_controller, &BrowseAlbumsController::listFocusRequested, this, &BrowseAlbums::focusList);
     connect(m_controller, &BrowseAlbumsController::closeRequested, this, &BrowseAlbums::closeWindow);
-    connect(&m_controller->list(), &ListController::locatorChanged, m_locator, &QLabel::setText);
     // Back in this window from another one: what the others did meanwhile shows.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && isAncestorOf(now) && !(old && isAncestorOf(old)) && m_controller->isOpen())
             QTimer::singleShot(0, m_controller, &BrowseAlbumsController::refresh);
     });
 
-    IniFile positions(positionFilePath());
-    m_list->restoreLayout(positions, kSection, kListControl, m_program.settings.dateFormat);
+    restoreLayout();
     syncTabs();
     syncActions();
 }
@@ -164,21 +96,33 @@ bool BrowseAlbums::open()
     const bool ok = m_controller->open();
     syncTabs();
     syncActions();
-    m_list->view()->setFocus();
+    focusList();
     return ok && m_controller->isOpen();
 }
 
-QPushButton *BrowseAlbums::addButton(Action action, const QString &text, const char *name)
+QStringList BrowseAlbums::tabCaptions() const
 {
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    m_buttons.insert(int(action), b);
-    connect(b, &QPushButton::clicked, this, [this, action] { press(action); });
-    return b;
+    QStringList captions;
+    for (int t = 0; t < BrowseAlbumsController::TabCount; ++t)
+        captions << m_controller->tabCaption(t);
+    return captions;
 }
 
-void BrowseAlbums::press(Action action)
+bool BrowseAlbums::isActionEnabled(int action) const
 {
+    return m_controller->isEnabled(Action(action));
+}
+
+void BrowseAlbums::chooseTab(int tab)
+{
+    m_controller->setTab(tab);
+    syncTabs();
+    syncActions();
+}
+
+void BrowseAlbums::pressAction(int pressed)
+{
+    const Action action = Action(pressed);
     if (!m_controller->isEnabled(action))
         return;
     switch (action) {
@@ -209,25 +153,14 @@ void BrowseAlbums::press(Action action)
 
 void BrowseAlbums::syncTabs()
 {
-    m_syncingTabs = true;
-    for (int t = 0; t < BrowseAlbumsController::TabCount; ++t)
-        m_tabs->setTabText(t, m_controller->tabCaption(t));
-    m_tabs->setCurrentIndex(m_controller->tab());
-    m_syncingTabs = false;
+    showTabs(tabCaptions(), m_controller->tab());
     button(Action::SelectCategory)->setVisible(BrowseAlbumsController::isCategoryTab(m_controller->tab()));
-    m_locator->setText(m_controller->list().locatorText());
-}
-
-void BrowseAlbums::syncActions()
-{
-    for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it)
-        it.value()->setEnabled(m_controller->isEnabled(Action(it.key())));
 }
 
 QString BrowseAlbums::popupText() const
 {
     auto item = [this](Action action) {
-        return popupItem(m_buttons.value(int(action))->text(), m_controller->isEnabled(action));
+        return popupItem(button(action)->text(), m_controller->isEnabled(action));
     };
     const QStringList items{item(Action::Add),
                             item(Action::Change),
@@ -247,36 +180,7 @@ QMenu *BrowseAlbums::createPopup(QWidget *parent)
     static const Action numbered[] = {Action::Add,   Action::Change,      Action::Delete,
                                       Action::Copy,  Action::CompilationWizard, Action::Print,
                                       Action::CreateLabel, Action::QuickCDInsert};
-    return buildPopupMenu(popupText(), parent, [this](int n) { press(numbered[n - 1]); });
-}
-
-bool BrowseAlbums::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list->view()
-        && takeListKey(*event, true, [this](ListKey key) {
-               press(key == ListKey::Add ? Action::Add : key == ListKey::Change ? Action::Change : Action::Delete);
-           }))
-        return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void BrowseAlbums::closeWindow()
-{
-    closeListWindow(this);
-}
-
-void BrowseAlbums::saveLayoutAndPosition()
-{
-    if (m_saved)
-        return;
-    m_saved = true;
-    saveListWindow(this, *m_list, kSection, kListControl);
-}
-
-void BrowseAlbums::closeEvent(QCloseEvent *event)
-{
-    saveLayoutAndPosition();
-    QWidget::closeEvent(event);
+    return buildPopupMenu(popupText(), parent, [this](int n) { pressAction(int(numbered[n - 1])); });
 }
 
 } // namespace cx

@@ -3,21 +3,12 @@
 // locator, the buttons and the list's popup menu. Everything it does is
 // BrowseAlbumsController's; the window shows it and passes keys and clicks on.
 #include "albums/browsealbumscontroller.h"
-
-#include <QHash>
-#include <QWidget>
-
-class QLabel;
-class QMenu;
-class QPushButton;
-class QTabBar;
+#include "lists/tabbedlistwindow.h"
 
 namespace cx
 {
 
-class PageList;
-
-class BrowseAlbums : public QWidget
+class BrowseAlbums : public TabbedListWindow
 {
     Q_OBJECT
 public:
@@ -31,36 +22,27 @@ public:
     bool open();
 
     BrowseAlbumsController &controller() const { return *m_controller; }
-    PageList *list() const { return m_list; }
-    QTabBar *tabs() const { return m_tabs; }
-    QPushButton *button(Action action) const { return m_buttons.value(int(action)); }
-    QPushButton *closeButton() const { return m_close; }
+    QPushButton *button(Action action) const { return actionButton(int(action)); }
     // The popup as its item text ("~" before an item that cannot be chosen),
     // and the menu made from it, owned by the caller.
     QString popupText() const;
-    QMenu *createPopup(QWidget *parent = nullptr);
+    QMenu *createPopup(QWidget *parent = nullptr) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool isActionEnabled(int action) const override;
+    void pressAction(int action) override;
+    void chooseTab(int tab) override;
 
 private:
-    QPushButton *addButton(Action action, const QString &text, const char *name);
-    void press(Action action);
+    using TabbedListWindow::addButton;
+    QPushButton *addButton(Action action, const QString &text, const char *name)
+    {
+        return TabbedListWindow::addButton(int(action), text, name);
+    }
+    QStringList tabCaptions() const;
     void syncTabs();
-    void syncActions();
-    void closeWindow();
-    void saveLayoutAndPosition();
 
-    Program &m_program;
     BrowseAlbumsController *m_controller = nullptr;
-    QTabBar *m_tabs = nullptr;
-    PageList *m_list = nullptr;
-    QLabel *m_locator = nullptr;
-    QHash<int, QPushButton *> m_buttons;
-    QPushButton *m_close = nullptr;
-    bool m_syncingTabs = false;
-    bool m_saved = false;
 };
 
 } // namespace cx

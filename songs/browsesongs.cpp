@@ -1,30 +1,17 @@
 #include "songs/browsesongs.h"
 
-#include "lists/listwindow.h"
 #include "lists/pagelist.h"
-#include "platform/settings/inifile.h"
 #include "platform/ui/images.h"
 #include "platform/ui/popupmenu.h"
-#include "platform/ui/tabkeys.h"
-#include "platform/ui/widgetgeometry.h"
 #include "songs/songdrag.h"
 #include "songs/updatesong.h"
 #include "store/program.h"
-#include "store/settingspaths.h"
-#include "store/windowposition.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTableView>
-#include <QVBoxLayout>
 
-#include <memory>
 #include <optional>
 
 namespace cx
@@ -41,10 +28,10 @@ QString BrowseSongs::songIdMimeType()
     return cx::songIdMimeType();
 }
 
-BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m_program(program)
+BrowseSongs::BrowseSongs(Program &program, QWidget *parent)
+    : TabbedListWindow(program, kSection, kListControl,
+                       {int(Action::Add), int(Action::Change), int(Action::Delete)}, parent)
 {
-    setObjectName(kSection);
-    setAttribute(Qt::WA_DeleteOnClose);
     m_controller = new BrowseSongsController(program, this);
     m_thread = program.beginThread();
     m_controller->setFormRunner([this] {
@@ -54,49 +41,16 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
         return runSongForm(m_program, options, this);
     });
 
-    m_tabs = new QTabBar;
-    addTabKeys(this, m_tabs);
-    m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->setExpanding(false);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
-    // The selected order reads in bold.
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
-    for (int t = 0; t < BrowseSongsController::TabCount; ++t)
-        m_tabs->addTab(m_controller->tabCaption(t));
-
-    auto *selectMedia = new QPushButton(tr("Se&lect Media"));
-    selectMedia->setObjectName(QStringLiteral("selectMedia"));
-    m_buttons.insert(int(Action::SelectMedia), selectMedia);
-    auto *selectCategory = new QPushButton(tr("Se&lect Category"));
-    selectCategory->setObjectName(QStringLiteral("selectCategory"));
-    m_buttons.insert(int(Action::SelectCategory), selectCategory);
-    connect(selectMedia, &QPushButton::clicked, this, [this] { press(Action::SelectMedia); });
-    connect(selectCategory, &QPushButton::clicked, this, [this] { press(Action::SelectCategory); });
-
-    auto *locatorPrompt = new QLabel(tr("Locator:"));
-    m_locator = new QLabel;
-    m_locator->setObjectName(QStringLiteral("locator"));
-    m_locator->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
+    makeTabs(tabCaptions());
 
     auto *tabRow = new QHBoxLayout;
-    tabRow->addWidget(selectMedia);
-    tabRow->addWidget(selectCategory);
+    tabRow->addWidget(addButton(Action::SelectMedia, tr("Se&lect Media"), "selectMedia"));
+    tabRow->addWidget(addButton(Action::SelectCategory, tr("Se&lect Category"), "selectCategory"));
     tabRow->addStretch(1);
-    tabRow->addWidget(locatorPrompt);
-    tabRow->addWidget(m_locator);
+    addLocator(tabRow);
 
-    m_list = new PageList(m_controller->list(), BrowseSongsController::designedListFormat());
-    m_list->setObjectName(QStringLiteral("list"));
-    QTableView *view = m_list->view();
-    view->setToolTip(tr("Right-Click for Options"));
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->installEventFilter(this);
-    new SongDragSource(view, [this] { return m_controller->dragSongId(); });
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
-        std::unique_ptr<QMenu> menu(createPopup(this));
-        menu->exec(view->viewport()->mapToGlobal(at));
-    });
-    connect(m_list, &PageList::activated, this, [this] { press(Action::Change); });
+    makeList(m_controller->list(), BrowseSongsController::designedListFormat());
+    new SongDragSource(list()->view(), [this] { return m_controller->dragSongId(); });
 
     auto *row1 = new QHBoxLayout;
     row1->addWidget(addButton(Action::Add, tr("&Add"), "add"));
@@ -111,43 +65,21 @@ BrowseSongs::BrowseSongs(Program &program, QWidget *parent) : QWidget(parent), m
     row2->addWidget(addButton(Action::Import, tr("&Import"), "import"));
     row2->addWidget(addButton(Action::Export, tr("&Export"), "export"));
     row2->addStretch(1);
-    m_close = new QPushButton(imageIcon(QStringLiteral("exit")), tr("Cl&ose"));
-    m_close->setObjectName(QStringLiteral("close"));
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        m_program.response = Program::Cancelled;
-        closeWindow();
-    });
-    row2->addWidget(m_close);
+    row2->addWidget(makeCloseButton());
     button(Action::Import)->setIcon(imageIcon(QStringLiteral("import")));
     button(Action::Export)->setIcon(imageIcon(QStringLiteral("export")));
+    layOut(tabRow, row1, row2);
 
-    QBoxLayout *bottom = trumpetBeside(row1, row2, m_close->sizeHint().height(), devicePixelRatioF());
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    layout->addLayout(tabRow);
-    layout->addWidget(m_list, 1);
-    layout->addLayout(bottom);
-
-    setMinimumSize(m_list->unitsToPixels(374), fontMetrics().height() * 170 / 8);
+    setMinimumSize(list()->unitsToPixels(374), fontMetrics().height() * 170 / 8);
     setWindowTitle(m_controller->title());
 
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
-        if (m_syncingTabs)
-            return;
-        m_controller->setTab(tab);
-        syncTabs();
-    });
     connect(m_controller, &BrowseSongsController::tabsChanged, this, &BrowseSongs::syncTabs);
     connect(m_controller, &BrowseSongsController::actionsChanged, this, &BrowseSongs::syncActions);
     connect(m_controller, &BrowseSongsController::titleChanged, this, &QWidget::setWindowTitle);
-    connect(m_controller, &BrowseSongsController::listFocusRequested, this,
-            [this] { m_list->view()->setFocus(); });
+    connect(m_controller, &BrowseSongsController::listFocusRequested, this, &BrowseSongs::focusList);
     connect(m_controller, &BrowseSongsController::closeRequested, this, &BrowseSongs::closeWindow);
-    connect(&m_controller->list(), &ListController::locatorChanged, m_locator, &QLabel::setText);
 
-    IniFile positions(positionFilePath());
-    m_list->restoreLayout(positions, kSection, kListControl, m_program.settings.dateFormat);
+    restoreLayout();
     syncTabs();
     syncActions();
 }
@@ -162,17 +94,27 @@ bool BrowseSongs::open()
     const bool ok = m_controller->open();
     syncTabs();
     syncActions();
-    m_list->view()->setFocus();
+    focusList();
     return ok && m_controller->isOpen();
 }
 
-QPushButton *BrowseSongs::addButton(Action action, const QString &text, const char *name)
+QStringList BrowseSongs::tabCaptions() const
 {
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    m_buttons.insert(int(action), b);
-    connect(b, &QPushButton::clicked, this, [this, action] { press(action); });
-    return b;
+    QStringList captions;
+    for (int t = 0; t < BrowseSongsController::TabCount; ++t)
+        captions << m_controller->tabCaption(t);
+    return captions;
+}
+
+bool BrowseSongs::isActionEnabled(int action) const
+{
+    return m_controller->isEnabled(Action(action));
+}
+
+void BrowseSongs::chooseTab(int tab)
+{
+    m_controller->setTab(tab);
+    syncTabs();
 }
 
 void BrowseSongs::setMediaChooser(BrowseSongsController::MediaChooser chooser)
@@ -196,8 +138,9 @@ void BrowseSongs::setTransferRunners(BrowseSongsController::TransferRunner impor
     m_controller->setTransferRunners(std::move(importer), std::move(exporter));
 }
 
-void BrowseSongs::press(Action action)
+void BrowseSongs::pressAction(int pressed)
 {
+    const Action action = Action(pressed);
     if (!m_controller->isEnabled(action))
         return;
     switch (action) {
@@ -236,22 +179,11 @@ void BrowseSongs::press(Action action)
 
 void BrowseSongs::syncTabs()
 {
-    m_syncingTabs = true;
-    for (int t = 0; t < BrowseSongsController::TabCount; ++t)
-        m_tabs->setTabText(t, m_controller->tabCaption(t));
-    m_tabs->setCurrentIndex(m_controller->tab());
-    m_syncingTabs = false;
+    showTabs(tabCaptions(), m_controller->tab());
     // Each range tab holds its own select button.
     button(Action::SelectMedia)->setVisible(m_controller->tab() == BrowseSongsController::ByMedia);
     button(Action::SelectCategory)
         ->setVisible(m_controller->tab() == BrowseSongsController::ByCategory);
-    m_locator->setText(m_controller->list().locatorText());
-}
-
-void BrowseSongs::syncActions()
-{
-    for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it)
-        it.value()->setEnabled(m_controller->isEnabled(Action(it.key())));
 }
 
 namespace
@@ -270,7 +202,7 @@ QString BrowseSongs::popupText() const
 {
     QStringList items;
     for (const auto &action : kPopupItems)
-        items << (action ? popupItem(m_buttons.value(int(*action))->text(), m_controller->isEnabled(*action))
+        items << (action ? popupItem(button(*action)->text(), m_controller->isEnabled(*action))
                          : QStringLiteral("-"));
     return items.join(QLatin1Char('|'));
 }
@@ -281,36 +213,7 @@ QMenu *BrowseSongs::createPopup(QWidget *parent)
     for (const auto &action : kPopupItems)
         if (action)
             numbered << *action;
-    return buildPopupMenu(popupText(), parent, [this, numbered](int n) { press(numbered.at(n - 1)); });
-}
-
-bool BrowseSongs::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list->view()
-        && takeListKey(*event, true, [this](ListKey key) {
-               press(key == ListKey::Add ? Action::Add : key == ListKey::Change ? Action::Change : Action::Delete);
-           }))
-        return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void BrowseSongs::closeWindow()
-{
-    closeListWindow(this);
-}
-
-void BrowseSongs::saveLayoutAndPosition()
-{
-    if (m_saved)
-        return;
-    m_saved = true;
-    saveListWindow(this, *m_list, kSection, kListControl);
-}
-
-void BrowseSongs::closeEvent(QCloseEvent *event)
-{
-    saveLayoutAndPosition();
-    QWidget::closeEvent(event);
+    return buildPopupMenu(popupText(), parent, [this, numbered](int n) { pressAction(int(numbered.at(n - 1))); });
 }
 
 } // namespace cx

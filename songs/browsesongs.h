@@ -2,23 +2,14 @@
 // The song browse window: the eight order tabs over one page-loaded list, the
 // locator, the buttons and the list's popup menu. Everything it does is
 // BrowseSongsController's; the window shows it and passes keys and clicks on.
+#include "lists/tabbedlistwindow.h"
 #include "songs/browsesongscontroller.h"
 #include "songs/songform.h"
-
-#include <QHash>
-#include <QWidget>
-
-class QLabel;
-class QMenu;
-class QPushButton;
-class QTabBar;
 
 namespace cx
 {
 
-class PageList;
-
-class BrowseSongs : public QWidget
+class BrowseSongs : public TabbedListWindow
 {
     Q_OBJECT
 public:
@@ -35,15 +26,11 @@ public:
     bool open();
 
     BrowseSongsController &controller() const { return *m_controller; }
-    PageList *list() const { return m_list; }
-    QTabBar *tabs() const { return m_tabs; }
-    QPushButton *button(Action action) const { return m_buttons.value(int(action)); }
-    QPushButton *closeButton() const { return m_close; }
-    // The list's popup menu as it would open now.
+    QPushButton *button(Action action) const { return actionButton(int(action)); }
     // The popup as its item text ("~" before an item that cannot be chosen),
     // and the menu made from it, owned by the caller.
     QString popupText() const;
-    QMenu *createPopup(QWidget *parent = nullptr);
+    QMenu *createPopup(QWidget *parent = nullptr) override;
 
     void setMediaChooser(BrowseSongsController::MediaChooser chooser);
     void setCategoryChooser(BrowseSongsController::CategoryChooser chooser);
@@ -57,26 +44,20 @@ public:
                             BrowseSongsController::TransferRunner exporter);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool isActionEnabled(int action) const override;
+    void pressAction(int action) override;
+    void chooseTab(int tab) override;
 
 private:
-    QPushButton *addButton(Action action, const QString &text, const char *name);
-    void press(Action action);
+    using TabbedListWindow::addButton;
+    QPushButton *addButton(Action action, const QString &text, const char *name)
+    {
+        return TabbedListWindow::addButton(int(action), text, name);
+    }
+    QStringList tabCaptions() const;
     void syncTabs();
-    void syncActions();
-    void closeWindow();
-    void saveLayoutAndPosition();
 
-    Program &m_program;
     BrowseSongsController *m_controller = nullptr;
-    QTabBar *m_tabs = nullptr;
-    PageList *m_list = nullptr;
-    QLabel *m_locator = nullptr;
-    QHash<int, QPushButton *> m_buttons;
-    QPushButton *m_close = nullptr;
-    bool m_syncingTabs = false;
-    bool m_saved = false;
     int m_thread = 0;
     SongForm::AddWizard m_addWizard;
 };
