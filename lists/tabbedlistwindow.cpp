@@ -1,6 +1,7 @@
 #include "lists/tabbedlistwindow.h"
 
 #include "lists/listcontroller.h"
+#include "lists/listwindow.h"
 #include "lists/pagelist.h"
 #include "platform/settings/inifile.h"
 #include "platform/ui/images.h"

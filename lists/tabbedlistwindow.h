@@ -5,8 +5,6 @@
 // the trumpet, and the closing that keeps the window's place and its list's
 // column layout. A window adds its own buttons and says what an action does,
 // when it is enabled and what choosing a tab does.
-#include "lists/listwindow.h"
-
 #include <QHash>
 #include <QWidget>
 
