@@ -13,19 +13,41 @@ namespace cx {
 
 namespace {
 
+// How a child's link value must equal the parent's. The key finds the
+// candidates either way; it sorts texts that differ in case (and ß beside
+// SS, é composed beside e and an accent) as one, which is right only for a
+// link that means the same.
+enum class Match {
+    AsKey, // numbers by value, texts as the key compares them, case ignored
+    Exact, // texts character for character (a file number "x7" is not "X7")
+};
+
 // The link between a parent record and the child entries that carry its value.
 struct Link {
     TableId child;
     FieldName key;   // the child's key whose first component is the link field
     FieldName field; // the child's link field
+    Match match = Match::AsKey;
 };
 
-// Equal as the key sees them: numbers by value, texts without regard to case.
-bool sameLinkValue(const QVariant &a, const QVariant &b)
+bool isText(const QVariant &a, const QVariant &b)
 {
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+    return a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString;
+}
+
+// Equal as the key sees them: numbers by value, texts without regard to case.
+bool sameKeyValue(const QVariant &a, const QVariant &b)
+{
+    if (isText(a, b))
         return collationKey(a.toString()) == collationKey(b.toString());
     return a.toLongLong() == b.toLongLong();
+}
+
+bool sameLinkValue(Match match, const QVariant &a, const QVariant &b)
+{
+    if (match == Match::Exact && isText(a, b))
+        return a.toString() == b.toString();
+    return sameKeyValue(a, b);
 }
 
 bool isBlank(const QVariant &v)
@@ -81,18 +103,28 @@ public:
         return readSame(link, value);
     }
 
+    // Reads on to the next entry that carries the value. Entries the key
+    // holds beside it without being equal as the link asks are passed over,
+    // not taken for the end: equal keys keep the order they were added in,
+    // so "X7" may come between two "x7".
     StorageCode readSame(const Link &link, const QVariant &value)
     {
         Table &t = child(link.child);
         // A blank value is in no optional key: nothing refers to it.
         if (isBlank(value))
             return StorageCode::RecordNotFound;
-        const StorageCode code = t.next();
-        if (code == StorageCode::RecordNotAvailable)
-            return StorageCode::RecordNotFound;
-        if (code != StorageCode::NoError)
-            return code;
-        return sameLinkValue(t.buffer().get(link.field), value) ? StorageCode::NoError : StorageCode::RecordNotFound;
+        for (;;) {
+            const StorageCode code = t.next();
+            if (code == StorageCode::RecordNotAvailable)
+                return StorageCode::RecordNotFound;
+            if (code != StorageCode::NoError)
+                return code;
+            const QVariant found = t.buffer().get(link.field);
+            if (!sameKeyValue(found, value))
+                return StorageCode::RecordNotFound;
+            if (sameLinkValue(link.match, found, value))
+                return StorageCode::NoError;
+        }
     }
 
     // A restrict: false (message shown) when a child refers to the value.
@@ -218,6 +250,14 @@ private:
 };
 
 const Link songsInPlaylists{TableId::PlaylistDetails, pla::KeyID, pla::ID};
+// An album's file number reaches the songs whose file number is the same
+// text exactly: "x7" and "X7" are two boxes of the shelf, and deleting one
+// album must not take the other's songs with it.
+const Link songsOfFileNumber{TableId::ASongs, asongs::KeyFileNumber, asongs::FileNumber, Match::Exact};
+// A media name is looked up by its key everywhere (the song form, the
+// wizards, the import): a song's "cd" is the listed "CD", so a rename or a
+// delete of "CD" concerns it too.
+const Link songsOfMedia{TableId::Songs, mus::SongsByMedia, mus::Media};
 
 } // namespace
 
@@ -246,7 +286,7 @@ ServiceResult ruleDelete(Program &program, TableId id)
         break;
     }
     case TableId::Media:
-        allowed = s.allowed({TableId::Songs, mus::SongsByMedia, mus::Media}, r.get(med::Media));
+        allowed = s.allowed(songsOfMedia, r.get(med::Media));
         break;
     case TableId::Album: {
         const QVariant fileNumber = r.get(alb::FileNumber);
@@ -256,8 +296,7 @@ ServiceResult ruleDelete(Program &program, TableId id)
         auto notInPlaylist = [&s](TableId songs, FieldName songId) {
             return [&s, songs, songId] { return s.allowed(songsInPlaylists, s.child(songs).buffer().number(songId)); };
         };
-        allowed = s.cascadeDelete({TableId::ASongs, asongs::KeyFileNumber, asongs::FileNumber}, fileNumber,
-                                  notInPlaylist(TableId::ASongs, asongs::ID))
+        allowed = s.cascadeDelete(songsOfFileNumber, fileNumber, notInPlaylist(TableId::ASongs, asongs::ID))
                   && s.cascadeDelete({TableId::Songs, mus::KeyAlbumID, mus::AlbumID}, albumId,
                                      notInPlaylist(TableId::Songs, mus::ID));
         break;
@@ -336,12 +375,11 @@ ServiceResult ruleUpdate(Program &program, TableId id, bool fromForm)
         break;
     case TableId::Media:
         if (changed(med::Media))
-            ok = s.cascadeUpdate({TableId::Songs, mus::SongsByMedia, mus::Media}, old(med::Media), now(med::Media));
+            ok = s.cascadeUpdate(songsOfMedia, old(med::Media), now(med::Media));
         break;
     case TableId::Album:
         if (changed(alb::FileNumber))
-            ok = s.cascadeUpdate({TableId::ASongs, asongs::KeyFileNumber, asongs::FileNumber}, old(alb::FileNumber),
-                                 now(alb::FileNumber));
+            ok = s.cascadeUpdate(songsOfFileNumber, old(alb::FileNumber), now(alb::FileNumber));
         if (ok && changed(alb::AlbumID))
             ok = s.cascadeUpdate({TableId::Songs, mus::KeyAlbumID, mus::AlbumID}, old(alb::AlbumID),
                                  now(alb::AlbumID));

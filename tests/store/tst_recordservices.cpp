@@ -57,6 +57,8 @@ private slots:
     void deleteCascades();
     void updateCascades_data();
     void updateCascades();
+    void fileNumbersLinkOnlyWhenEqualExactly_data();
+    void fileNumbersLinkOnlyWhenEqualExactly();
     void categoryNumberUsedByAnAlbumIsRestored();
     void changeByAnotherCopyShowsItsVersion_data();
     void changeByAnotherCopyShowsItsVersion();
@@ -111,7 +113,7 @@ void TestRecordServices::deleteIsRefusedWhileReferenced_data()
         << TableId::Album << "KeyAlbumID" << rec({{"AlbumID", 1}}) << "PlaylistDetails";
     QTest::newRow("album whose file-number song is in a play list")
         << Rows{{TableId::Album, rec({{"AlbumID", 1}, {"Album", "A"}, {"FileNumber", "F1"}})},
-                {TableId::Songs, rec({{"Title", "loose"}, {"ID", 5}, {"FileNumber", "f1"}})},
+                {TableId::Songs, rec({{"Title", "loose"}, {"ID", 5}, {"FileNumber", "F1"}})},
                 {TableId::PlaylistDetails, rec({{"PlaylistID", 1}, {"PlaylistSeq", 1}, {"ID", 5}})}}
         << TableId::Album << "KeyAlbumID" << rec({{"AlbumID", 1}}) << "PlaylistDetails";
 }
@@ -255,6 +257,79 @@ void TestRecordServices::updateCascades()
     for (QVariant &v : songValues)
         v = v.toString();
     QCOMPARE(got, songValues);
+}
+
+// An album's file number reaches the songs whose file number is the same
+// text, case and all: another album's songs whose file number the key merely
+// sorts alongside (another case, ß against SS, é composed against e and an
+// accent) are neither deleted with it nor renamed. Their entries are put
+// between ours in the key, so a walk that stops at the first of them would
+// miss ours too.
+void TestRecordServices::fileNumbersLinkOnlyWhenEqualExactly_data()
+{
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("rename"); // else delete
+    const QList<QPair<const char *, QPair<QString, QString>>> pairs{
+        {"case only", {QStringLiteral("x7"), QStringLiteral("X7")}},
+        {"case only, upper case ours", {QStringLiteral("BOX 3"), QStringLiteral("Box 3")}},
+        {"folding only", {QStringLiteral("Stra\u00DFe"), QStringLiteral("STRASSE")}},
+        {"composed and decomposed", {QStringLiteral("Caf\u00E9"), QStringLiteral("Cafe\u0301")}},
+    };
+    for (const auto &[name, values] : pairs) {
+        QTest::addRow("delete, %s", name) << values.first << values.second << false;
+        QTest::addRow("rename, %s", name) << values.first << values.second << true;
+    }
+}
+
+void TestRecordServices::fileNumbersLinkOnlyWhenEqualExactly()
+{
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(bool, rename);
+    TestCatalogue c;
+    auto album = [&](int id, const char *name, const QString &file) {
+        c.add(TableId::Album, {{QStringLiteral("ALB:AlbumID"), id}, {QStringLiteral("ALB:Album"), QString::fromLatin1(name)},
+                               {QStringLiteral("ALB:FileNumber"), file}});
+    };
+    auto song = [&](const char *title, int albumId, const QString &file) {
+        c.add(TableId::Songs, {{QStringLiteral("MUS:Title"), QString::fromLatin1(title)},
+                               {QStringLiteral("MUS:AlbumID"), albumId}, {QStringLiteral("MUS:FileNumber"), file}});
+    };
+    album(1, "Ours", ours);
+    album(2, "Theirs", theirs);
+    song("their first", 2, theirs);
+    song("our track", 1, ours);
+    song("their second", 2, theirs);
+    song("our loose song", 0, ours);
+    song("their loose song", 0, theirs);
+
+    QVERIFY(c.get(TableId::Album, "KeyAlbumID", rec({{"AlbumID", 1}}), true));
+    if (rename) {
+        c.program->remembered(TableId::Album) = c.table(TableId::Album).buffer();
+        c.table(TableId::Album).buffer().set(QStringLiteral("ALB:FileNumber"), QStringLiteral("N1"));
+        QCOMPARE(ruleUpdate(*c.program, TableId::Album), ServiceDone);
+    } else {
+        QCOMPARE(ruleDelete(*c.program, TableId::Album), ServiceDone);
+    }
+    QVERIFY(c.prompter.shown.isEmpty());
+
+    QStringList songs;
+    Table &t = c.table(TableId::Songs);
+    t.setPhysical();
+    while (t.next() == StorageCode::NoError)
+        songs << t.buffer().text(QStringLiteral("MUS:Title")) + QLatin1Char('=') + t.buffer().text(QStringLiteral("MUS:FileNumber"));
+    const QString n1 = QStringLiteral("N1");
+    QStringList expected{QStringLiteral("their first=") + theirs};
+    if (rename)
+        expected << QStringLiteral("our track=") + n1;
+    expected << QStringLiteral("their second=") + theirs;
+    if (rename)
+        expected << QStringLiteral("our loose song=") + n1;
+    expected << QStringLiteral("their loose song=") + theirs;
+    QCOMPARE(songs, expected);
+    QCOMPARE(c.column(TableId::Album, "FileNumber"),
+             rename ? (QVariantList{n1, theirs}) : (QVariantList{theirs}));
 }
 
 void TestRecordServices::categoryNumberUsedByAnAlbumIsRestored()
