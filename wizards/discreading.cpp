@@ -135,20 +135,26 @@ DiscReading readDisc(MciChannel &drive, bool identifierOnly, bool forWizard,
             return ended(r, Outcome::NotReady);
     }
 
-    if (r.total > 480000 && correctEnhancedLengths(r.lengths, r.total)) {
+    if (r.total > 480000 && correctEnhancedLengths(r.lengths, r.total, r.discLength)) {
         progress.setStatus(text("Enhanced CD Detected"));
         r.enhanced = true;
     }
     return ended(r, Outcome::Read);
 }
 
-bool correctEnhancedLengths(QList<qint64> &lengths, qint64 total)
+bool correctEnhancedLengths(QList<qint64> &lengths, qint64 total, qint64 discLength)
 {
-    if (total <= 480000)
+    if (total <= 480000 || lengths.size() < 2)
         return false;
     for (qsizetype i = 0; i + 1 < lengths.size(); ++i)
         if (lengths.at(i) <= lengths.at(i + 1))
             return false;
+    // The one sign that the lengths run to the end of the disc: the first
+    // track's reaches it. Falling lengths alone are no such sign (a long
+    // first movement, then shorter ones), and taking them for one cut a
+    // 41-minute track of an 81-minute disc to a minute.
+    if (lengths.first() < discLength - kToTheEndSlack)
+        return false;
     // Time values count hundredths from 1: the difference of two is one
     // hundredth short of a time value.
     for (qsizetype i = 0; i + 1 < lengths.size(); ++i)

@@ -39,8 +39,12 @@ DiscReading readDisc(MciChannel &drive, bool identifierOnly, bool forWizard,
 
 // Enhanced CDs: drives that answer every track's length up to the end of the
 // disc report more than 80 minutes in all. Each length but the last becomes
-// its difference to the next; lengths that do not fall from track to track
-// (an audio disc longer than 80 minutes) are right as they are.
-bool correctEnhancedLengths(QList<qint64> &lengths, qint64 total);
+// its difference to the next, but only when the drive is seen answering so:
+// the lengths fall from track to track and the first one reaches the end of
+// the disc (discLength, within kToTheEndSlack). An audio disc longer than 80
+// minutes, or an enhanced one read by a drive that answers each track's own
+// length, is right as it is: its first track ends where the second begins.
+constexpr qint64 kToTheEndSlack = 200; // two seconds, in hundredths
+bool correctEnhancedLengths(QList<qint64> &lengths, qint64 total, qint64 discLength);
 
 } // namespace cx

@@ -25,6 +25,24 @@ QStringList repeat(int n, const QString &length)
     return l;
 }
 
+// A cue sheet like testdisc::makeCue's whose last track is a data track, as
+// on an enhanced CD: the audio first, then the computer's files.
+QString makeEnhancedCue(const QString &dir, const QStringList &lengths)
+{
+    QString cue = u"FILE \"enhanced.bin\" BINARY\n"_s;
+    qint64 at = 0;
+    for (int i = 0; i < lengths.size(); ++i) {
+        const bool data = i + 1 == lengths.size();
+        cue += u"  TRACK %1 %2\n    INDEX 01 %3\n"_s.arg(i + 1, 2, 10, QChar(u'0'))
+                   .arg(data ? u"MODE1/2352"_s : u"AUDIO"_s, testdisc::cueTime(at));
+        at += testdisc::frames(lengths.at(i));
+    }
+    QFile bin(QDir(dir).filePath(u"enhanced.bin"_s));
+    if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate) || !bin.resize(at * 2352))
+        return {};
+    return testdisc::writeFile(dir, u"enhanced.cue"_s, cue.toUtf8());
+}
+
 // Time values of track lengths as the reader takes them (whole seconds).
 QList<qint64> times(const QStringList &lengths)
 {
@@ -187,26 +205,39 @@ private slots:
 
     // Drives that answer each track's length up to the end of the disc report
     // more than 80 minutes in all: each length but the last becomes the
-    // difference to the next. An audio disc that is simply longer keeps its
-    // lengths.
+    // difference to the next. Only a drive seen doing so is corrected: its
+    // first track reaches the end of the disc. An audio disc that is simply
+    // longer keeps its lengths, falling ones too, and so does an enhanced
+    // disc whose drive answers each track's own length.
     void enhancedDiscs_data()
     {
         QTest::addColumn<QStringList>("tracks");
+        QTest::addColumn<bool>("dataTrack"); // the last track holds data
         QTest::addColumn<bool>("toTheEnd");
         QTest::addColumn<bool>("enhanced");
         const QStringList six{u"10:00:00"_s, u"12:00:00"_s, u"09:30:00"_s,
                               u"11:00:00"_s, u"08:00:00"_s, u"10:00:00"_s};
-        QTest::newRow("lengths to the end of the disc") << six << true << true;
-        QTest::newRow("the same disc read right") << six << false << false;
-        QTest::newRow("an 85-minute audio disc") << repeat(5, u"17:00:00"_s) << false << false;
+        const QStringList falling{u"41:00:00"_s, u"30:00:00"_s, u"10:00:00"_s};
+        const QStringList withData = falling + QStringList{u"05:00:00"_s};
+        QTest::newRow("lengths to the end of the disc") << six << false << true << true;
+        QTest::newRow("the same disc read right") << six << false << false << false;
+        QTest::newRow("an 85-minute audio disc") << repeat(5, u"17:00:00"_s) << false << false << false;
+        QTest::newRow("an 81-minute audio disc whose lengths fall")
+            << falling << false << false << false;
+        QTest::newRow("an enhanced disc read right") << withData << true << false << false;
+        QTest::newRow("an enhanced disc read to the end of the disc")
+            << withData << true << true << true;
     }
     void enhancedDiscs()
     {
         QFETCH(QStringList, tracks);
+        QFETCH(bool, dataTrack);
         QFETCH(bool, toTheEnd);
         QFETCH(bool, enhanced);
         CdCatalogue c;
-        const QString cue = testdisc::makeCue(c.discs.path(), tracks);
+        const QString cue = dataTrack ? makeEnhancedCue(c.discs.path(), tracks)
+                                      : testdisc::makeCue(c.discs.path(), tracks);
+        QVERIFY(!cue.isEmpty());
         auto channel = std::make_unique<RewritingChannel>();
         channel->device = std::make_unique<MciDevice>(cdDriveFactory(c.clock), cue);
         if (toTheEnd) {
