@@ -5,6 +5,7 @@
 #include "store/lookuplists.h"
 #include "store/program.h"
 #include "store/recordform.h"
+#include "store/standardmessage.h"
 
 namespace cx
 {
@@ -69,6 +70,27 @@ bool AlbumForm::start()
             if (const StorageCode written = songs.put(); written != StorageCode::NoError)
                 return written;
         }
+    });
+    // A copy whose name another album has (the album copied twice) cannot be
+    // added under any number: say which title is taken and by whose album,
+    // and go back to the browse, where that album can be renamed.
+    m_form->setKeyTakenMessage([this](int key) {
+        const TableDecl &d = m_program.table(TableId::Album).decl();
+        const QString keyName = d.fullName(d.keys.at(key).name);
+        Message m = standardMessageText(MessageId::DuplicateKey, {}, false, keyName, {});
+        if (key == d.keyIndex(alb::KeyAlbum) || key == d.keyIndex(alb::KeyArtist)) {
+            const QString title = album().text(alb::Album);
+            const QString artist = album().text(alb::Artist);
+            m.text += QStringLiteral("\n\n")
+                      + (artist.isEmpty()
+                             ? tr("The title \"%1\" is taken: the catalogue already has that album. "
+                                  "Change the title of that album first, then try again.")
+                                   .arg(title)
+                             : tr("The title \"%1\" is taken: the catalogue already has that album by \"%2\". "
+                                  "Change the title of that album first, then try again.")
+                                   .arg(title, artist));
+        }
+        m_program.prompter().show(m);
     });
     if (!m_form->start({TableId::Songs, TableId::Media}))
         return false;

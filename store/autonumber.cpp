@@ -74,6 +74,20 @@ qint64 nextTrack(Program &program, const Record &prepared)
         return t.buffer().number(track) + 1;
     return 1;
 }
+
+// The first unique key, in the table's order, that the buffer duplicates
+// while its number's own key is free; -1 when there is none.
+int otherKeyTaken(Table &t)
+{
+    const TableDecl &d = t.decl();
+    const int numbered = d.primaryKey();
+    if (numbered >= 0 && t.isDuplicate(numbered))
+        return -1;
+    for (int k = 0; k < d.keys.size(); ++k)
+        if (k != numbered && d.keys.at(k).unique && t.isDuplicate(k))
+            return k;
+    return -1;
+}
 } // namespace
 
 int numberField(TableId table)
@@ -105,10 +119,12 @@ HighestNumber highestNumber(Program &program, TableId id)
 
 bool numbersOnInsert(TableId table) { return numberField(table) >= 0; }
 
-bool addWithNextNumber(Program &program, TableId id)
+bool addWithNextNumber(Program &program, TableId id, int *takenKey)
 {
     Table &t = program.table(id);
     const Record prepared = t.buffer();
+    if (takenKey)
+        *takenKey = -1;
     const int field = numberField(id);
     Database &db = program.database();
     for (;;) {
@@ -138,8 +154,18 @@ bool addWithNextNumber(Program &program, TableId id)
                 t.buffer().setNumber(field, number);
             if (id == TableId::Songs)
                 t.buffer().set(mus::TrackNumber, track);
-            if (t.add() == StorageCode::NoError && (!own || own->commit() == StorageCode::NoError))
+            const StorageCode added = t.add();
+            if (added == StorageCode::NoError && (!own || own->commit() == StorageCode::NoError))
                 return true;
+            if (takenKey && added == StorageCode::DuplicateKey) {
+                if (const int key = otherKeyTaken(t); key >= 0) {
+                    if (own)
+                        own->rollback();
+                    t.buffer() = prepared;
+                    *takenKey = key;
+                    return false;
+                }
+            }
             // A failed add or commit: the attempt is rolled back as `own` goes.
         }
         // Three adds in a row failed: usually other copies taking the numbers.

@@ -36,6 +36,11 @@ constexpr int kNewNumberAttempts = 3;
 // Adds the buffer of `table` as a new record with the next number (and, for a
 // song, the next track of its album). false when the user gave up or a read
 // failed (the message has been shown); the buffer then holds the prepared record.
-[[nodiscard]] bool addWithNextNumber(Program &program, TableId table);
+// With takenKey, an add refused because the record duplicates another unique
+// key than its number's (an album whose title and artist another album has)
+// ends at once, without a message, with that key's index in *takenKey (-1
+// otherwise): no number cures it, and "Auto Increment Error" with Retry would
+// only ask again for ever. Without it such adds are retried like any other.
+[[nodiscard]] bool addWithNextNumber(Program &program, TableId table, int *takenKey = nullptr);
 
 } // namespace cx

@@ -44,7 +44,15 @@ bool RecordForm::start(const QList<TableId> &otherTables)
         // form is open; a record without a number (a media format) is added
         // only on OK, so a form left open never leaves a blank row behind.
         if (numbersOnInsert(m_table)) {
-            if (!addWithNextNumber(m_program, m_table)) {
+            int taken = -1;
+            if (!addWithNextNumber(m_program, m_table, &taken)) {
+                if (taken >= 0) {
+                    if (m_keyTakenMessage)
+                        m_keyTakenMessage(taken);
+                    else
+                        standardMessage(m_program, MessageId::DuplicateKey,
+                                        table.decl().fullName(table.decl().keys.at(taken).name));
+                }
                 end(Program::Cancelled);
                 return false;
             }

@@ -49,6 +49,12 @@ public:
     // is let go there. A storage code other than NoError rolls the whole
     // cancel back (the record stays and the user is told).
     void setBeforeCancelDelete(std::function<StorageCode()> step) { m_beforeCancelDelete = std::move(step); }
+    // An insert whose record another one's unique key already holds (not its
+    // number's: that one numbering cures) cannot be added under any number;
+    // the form ends cancelled after saying so. By default "Duplicate Key
+    // Error" names the key; a form that can name the values (the album's
+    // title) says it here, with the prepared record in the buffer.
+    void setKeyTakenMessage(std::function<void(int key)> show) { m_keyTakenMessage = std::move(show); }
     // Ctrl+': one field (index) from the table's last saved copy; false when there is none.
     bool ditto(int field);
 
@@ -66,6 +72,7 @@ private:
     QList<TableId> m_opened;
     std::unique_ptr<Record> m_original; // for the unchanged test
     std::function<StorageCode()> m_beforeCancelDelete;
+    std::function<void(int key)> m_keyTakenMessage;
 };
 
 } // namespace cx

@@ -26,7 +26,7 @@ class TestAlbumForm : public QObject
 private slots:
     void copyRule_data();
     void copyRule();
-    void copyOfANameAlreadyCopiedIsNotAdded();
+    void copyingTwiceNamesTheTakenTitle();
     void newAlbumIsNumberedAndStoredAtOnce();
     void okWithoutEditsWritesNothing();
     void fileNumberChangeReachesSongsOfEveryAlbum();
@@ -105,20 +105,38 @@ void TestAlbumForm::copyRule()
     QCOMPARE(c.probe("SELECT Album || '|' || CDIdentifier FROM crxalbum WHERE AlbumID = 2"), copy + s("|"));
 }
 
-void TestAlbumForm::copyOfANameAlreadyCopiedIsNotAdded()
+// The second copy of an album would be named as the first: its title is
+// taken, which no other number cures. The form says so, naming the title and
+// whose album has it, and goes back to the browse without asking again and
+// without adding anything.
+void TestAlbumForm::copyingTwiceNamesTheTakenTitle()
 {
     AlbumCatalogue c;
-    c.album(1, "Blue");
-    c.album(2, "Blue - Copy");
+    c.album(1, "Blue", "Joni");
     QVERIFY(c.readAlbum(1));
-    c.prompter.answers = {Cancel};
-    auto form = c.open(Program::InsertRecord);
-    QVERIFY(!form);
-    // The copy's name is taken: the numbering says so and gives up on Cancel.
-    QCOMPARE(c.prompter.captions(), QStringList{s("Auto Increment Error")});
-    QVERIFY(c.prompter.shown.value(0).text.contains(s("Duplicate Key")));
+    {
+        auto first = c.open(Program::InsertRecord);
+        QVERIFY(first);
+        QCOMPARE(first->ok(), AlbumForm::OkResult::Close);
+    }
+    QCOMPARE(c.albums(), s("1:Blue 2:Blue - Copy"));
+
+    QVERIFY(c.readAlbum(1));
+    c.prompter.answers = {Retry, Retry, Retry}; // a user who would try again and again
+    QVERIFY(!c.open(Program::InsertRecord));
+    QCOMPARE(c.prompter.captions(), QStringList{s("Duplicate Key Error")});
+    QCOMPARE(c.prompter.shown.value(0).text,
+             s("Adding this record creates a duplicate entry for the key:ALB:KeyAlbum\n\n"
+               "The title \"Blue - Copy\" is taken: the catalogue already has that album by \"Joni\". "
+               "Change the title of that album first, then try again."));
     QCOMPARE(c.program->response, int(Program::Cancelled));
     QCOMPARE(c.albums(), s("1:Blue 2:Blue - Copy"));
+    QCOMPARE(c.probe("SELECT count(*) FROM crxalbum"), s("2"));
+    // Nothing is left numbered or half-written: the next album takes 3.
+    c.table(TableId::Album).clear();
+    auto next = c.open(Program::InsertRecord);
+    QVERIFY(next);
+    QCOMPARE(next->album().number(alb::AlbumID), 3);
 }
 
 void TestAlbumForm::newAlbumIsNumberedAndStoredAtOnce()

@@ -72,6 +72,7 @@ private slots:
     void insertFormCancelSaysWhenTheDeleteFails_data();
     void insertFormCancelSaysWhenTheDeleteFails();
     void insertFormNamesTheFirstDuplicatedKey();
+    void insertWhoseRecordAnotherKeyHoldsEndsAtOnce();
     void changeFormRetryQuestion_data();
     void changeFormRetryQuestion();
     void changeFormUnchangedWritesNothing();
@@ -584,6 +585,28 @@ void TestRecordServices::insertFormCancelSaysWhenTheDeleteFails()
              qPrintable(c.prompter.shown.first().text));
     QCOMPARE(c.program->response, int(Program::Cancelled));
     QCOMPARE(c.table(TableId::Categories).count(), 1);
+}
+
+// A prepared record that another one's unique key already holds cannot be
+// numbered into the table, whatever the number: the form says which key and
+// ends, rather than asking "Auto Increment Error" again and again.
+void TestRecordServices::insertWhoseRecordAnotherKeyHoldsEndsAtOnce()
+{
+    TestCatalogue c;
+    c.add(TableId::Categories, rec({{"CategoryID", 1}, {"Category", "Rock"}}));
+    Table &cat = c.table(TableId::Categories);
+    cat.clear();
+    cat.buffer().set(QStringLiteral("CAT:Category"), QStringLiteral("ROCK"));
+    c.program->request = Program::InsertRecord;
+    c.prompter.answers = {Retry, Retry};
+    RecordForm form(*c.program, TableId::Categories);
+    QVERIFY(!form.start());
+    QCOMPARE(c.prompter.captions(), QStringList{QStringLiteral("Duplicate Key Error")});
+    QCOMPARE(lastText(c.prompter), QStringLiteral("Adding this record creates a duplicate entry for the key:CAT:KeyCategory"));
+    QCOMPARE(c.program->response, int(Program::Cancelled));
+    QCOMPARE(cat.count(), 1);
+    QCOMPARE(cat.buffer().text(QStringLiteral("CAT:Category")), QStringLiteral("ROCK")); // as prepared
+    QVERIFY(!c.program->database().inTransaction());
 }
 
 void TestRecordServices::insertFormNamesTheFirstDuplicatedKey()
