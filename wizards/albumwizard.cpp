@@ -1,6 +1,5 @@
 #include "wizards/albumwizard.h"
 
-#include "platform/settings/inifile.h"
 #include "platform/storage/transaction.h"
 #include "store/albums.h"
 #include "store/autonumber.h"
@@ -13,7 +12,6 @@
 #include "store/program.h"
 #include "store/recordform.h"
 #include "store/settings.h"
-#include "store/settingspaths.h"
 #include "store/standardmessage.h"
 
 namespace cx
@@ -137,8 +135,9 @@ bool AlbumWizard::start()
         m_song.clear();
         m_song.set(mus::Media, defaultMedia());
     }
-    // Ticked for this wizard; the saved setting comes back when it closes.
-    m_program.settings.autoAddToAlbums = QStringLiteral("1");
+    // Ticked for this wizard, whatever the preference says; it holds for this
+    // wizard only.
+    m_addToAlbums = true;
 
     if (!fillLists()) {
         cancel();
@@ -173,16 +172,6 @@ bool AlbumWizard::fillLists()
     m_mediaText = m_song.text(mus::Media);
     m_categoryText = m_categories.nameOf(m_song.number(mus::CategoryID));
     return true;
-}
-
-bool AlbumWizard::addToAlbums() const
-{
-    return m_program.settings.autoAddEnabled();
-}
-
-void AlbumWizard::setAddToAlbums(bool on)
-{
-    m_program.settings.autoAddToAlbums = on ? QStringLiteral("1") : QString();
 }
 
 bool AlbumWizard::checkCategory()
@@ -503,9 +492,6 @@ void AlbumWizard::end()
         m_form->cancel();
     else
         m_program.response = Program::Cancelled;
-    // "Add Information to Album Database" held for this wizard only.
-    m_program.settings.autoAddToAlbums =
-        setting::autoAddToAlbums().read(IniFile(mainSettingsPath()));
 }
 
 void AlbumWizard::showError(const QString &caption, const QString &text)

@@ -101,10 +101,11 @@ public:
     void setMediaText(const QString &text) { m_mediaText = text; }
     QString releaseDatePicture() const;
 
-    // "Add Information to Album Database": the program-wide AutoAddToAlbums
-    // value for as long as the wizard is open.
-    bool addToAlbums() const;
-    void setAddToAlbums(bool on);
+    // "Add Information to Album Database": this wizard's own, ticked when it
+    // opens. Two wizards open at once each write as their own box shows, and
+    // neither changes the AutoAddToAlbums preference of the rest of the program.
+    bool addToAlbums() const { return m_addToAlbums; }
+    void setAddToAlbums(bool on) { m_addToAlbums = on; }
 
     // The checks, each with its message; false: the focus goes back to the field.
     bool checkCategory();
@@ -159,6 +160,7 @@ private:
     CdReader m_readCd;
     Field m_failed = Field::Category;
     bool m_ended = false;
+    bool m_addToAlbums = true;
     qint64 m_albumWritten = 0;
     int m_songsWritten = 0;
 };

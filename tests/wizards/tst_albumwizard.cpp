@@ -423,7 +423,8 @@ private slots:
             auto w = c.open(Kind::SingleArtist);
             QVERIFY(w);
             QVERIFY(w->addToAlbums());
-            QCOMPARE(c.program->settings.autoAddToAlbums, u"1"_s);
+            // Ticked for the wizard; the preference the rest of the program reads stays.
+            QCOMPARE(c.program->settings.autoAddToAlbums, QString());
             owner = w->owner();
             c.trackForms = {{[](Record &r) { r.set(aw::Title, u"Kept"_s); }, true}};
             QVERIFY(w->tracks().add());

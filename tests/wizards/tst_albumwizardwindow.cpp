@@ -211,6 +211,40 @@ private slots:
         QCOMPARE(c.rowsOf(w->wizard().owner()), 2);
     }
 
+    // Two wizards open at once: each box is its own wizard's, and each OK
+    // does what its own box shows, whichever box was changed last.
+    void twoWizardsEachKeepTheirOwnBox()
+    {
+        WizardCatalogue c;
+        c.saveAutoAdd(u"1"_s);
+        auto first = makeWindow(c, Kind::SingleArtist);
+        auto second = makeWindow(c, Kind::SingleArtist);
+        QVERIFY(first && second);
+        for (AlbumWizardWindow *w : {first.get(), second.get()}) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        }
+        auto fill = [&c](AlbumWizardWindow *w, const QString &album) {
+            w->findChild<QLineEdit *>(u"MUS:Artist"_s)->setText(u"Joni"_s);
+            w->findChild<QLineEdit *>(u"MUS:Album"_s)->setText(album);
+            c.addRows(w->wizard().owner(), {album + u" song"_s});
+        };
+        fill(first.get(), u"Blue"_s);
+        fill(second.get(), u"Hejira"_s);
+        QTest::mouseClick(first->addToAlbums(), Qt::LeftButton);
+        QVERIFY(!first->addToAlbums()->isChecked());
+        QVERIFY(second->addToAlbums()->isChecked());
+        QTest::mouseClick(second->findChild<QPushButton *>(u"ok"_s), Qt::LeftButton);
+        QTest::mouseClick(first->findChild<QPushButton *>(u"ok"_s), Qt::LeftButton);
+        QVERIFY(c.prompter.shown.isEmpty());
+        QCOMPARE(c.probe(u"SELECT group_concat(AlbumID || ':' || Album) FROM crxalbum"_s), u"1:Hejira"_s);
+        QCOMPARE(c.probe(u"SELECT group_concat(Title || ':' || AlbumID, ', ') FROM "
+                         u"(SELECT * FROM crxdata ORDER BY ID)"_s),
+                 u"Hejira song:1, Blue song:0"_s);
+        // Neither changed the preference the rest of the program reads.
+        QCOMPARE(c.program->settings.autoAddToAlbums, u"1"_s);
+    }
+
     void trackForms_data()
     {
         QTest::addColumn<int>("variant");
