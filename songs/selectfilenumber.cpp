@@ -43,17 +43,14 @@ public:
         const qint64 id = song.number(mus::CategoryID);
         if (id == 0)
             return {};
+        // Read beside the buffer: neither the record nor its position moves.
         Table &categories = m_program.table(TableId::Categories);
-        const Record saved = categories.buffer();
-        categories.clear();
-        categories.buffer().set(cat::CategoryID, id);
-        QString found;
-        if (categories.get(categories.decl().keyIndex(cat::KeyCategoryID)) == StorageCode::NoError) {
-            found = categories.buffer().text(cat::Category);
-            m_foundId = id;
-        }
-        categories.buffer() = saved;
-        return found;
+        Record r(&categories.decl());
+        r.set(cat::CategoryID, id);
+        if (categories.lookup(categories.decl().keyIndex(cat::KeyCategoryID), r) != StorageCode::NoError)
+            return {};
+        m_foundId = id;
+        return r.text(cat::Category);
     }
     // The id of the category the last name came from; 0 when none was found.
     qint64 foundId() const { return m_foundId; }

@@ -3,6 +3,7 @@
 #include "platform/storage/sortkey.h"
 #include "store/autonumber.h"
 #include "store/fieldnames.h"
+#include "store/keptrecord.h"
 #include "store/lookuplists.h"
 #include "store/program.h"
 
@@ -86,6 +87,9 @@ bool CategoryList::accept(Program &program, const QString &typed, qint64 &id, QS
 
 bool CategoryList::add(Program &program, const QString &category)
 {
+    // Numbered and added through the shared category record, which is put
+    // back afterwards: the new category is no choice another window made.
+    const KeptRecord kept(program, TableId::Categories);
     Table &t = program.table(TableId::Categories);
     StorageError error;
     for (int attempt = 0; attempt < kNewNumberAttempts; ++attempt) {

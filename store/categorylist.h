@@ -25,7 +25,7 @@ public:
     };
 
     // Reads every category in name order. False when a read failed (its
-    // message has been shown).
+    // message has been shown). The shared category record stays as it was.
     bool fill(Program &program);
 
     const QList<Category> &items() const { return m_items; }

@@ -1,6 +1,7 @@
 #include "store/lookuplists.h"
 
 #include "platform/storage/sortkey.h"
+#include "store/keptrecord.h"
 #include "store/program.h"
 #include "store/standardmessage.h"
 
@@ -8,6 +9,9 @@ namespace cx {
 
 bool readAll(Program &program, TableId table, FieldName key, const std::function<void(const Record &)> &take)
 {
+    // The walk goes through the shared record; what another window left in
+    // it (a category chosen in a pick list) comes back when it ends.
+    const KeptRecord kept(program, table);
     Table &t = program.table(table);
     t.setOrder(t.decl().keyIndex(key));
     for (;;) {
@@ -38,12 +42,13 @@ std::optional<QString> storedMediaName(Program &program, const QStringList &list
         found = found || collationKey(m) == key;
     if (!found)
         return std::nullopt;
+    // Looked up beside the shared media record, which stays as it was.
     Table &media = program.table(TableId::Media);
-    media.clear();
-    media.buffer().set(med::Media, wanted);
-    if (media.get(media.decl().keyIndex(med::KeyMedia)) != StorageCode::NoError)
+    Record stored(&media.decl());
+    stored.set(med::Media, wanted);
+    if (media.lookup(media.decl().keyIndex(med::KeyMedia), stored) != StorageCode::NoError)
         return std::nullopt;
-    return media.buffer().text(med::Media);
+    return stored.text(med::Media);
 }
 
 } // namespace cx

@@ -23,6 +23,7 @@
 #include "songs/songdrag.h"
 #include "songs/updatesong.h"
 #include "store/cdtime.h"
+#include "wizards/albumwizard.h"
 #include "wizards/albumwizardwindow.h"
 
 #include <QComboBox>
@@ -124,6 +125,7 @@ private slots:
     void formRequestsAndTheReloadAfter_data();
     void formRequestsAndTheReloadAfter();
     void addOnACategoryTabPresetsTheCategory();
+    void wizardListingTheCategoriesLeavesTheCategoryInForce();
     void emptyTable();
     void thumbOnTheFileNumberTab();
     void windowButtonsAndMenu();
@@ -345,6 +347,40 @@ void TestBrowseAlbums::addOnACategoryTabPresetsTheCategory()
     QCOMPARE(b.categoryAtFormStart, 7);
     QCOMPARE(b.page(), s("Blue,Hejira"));
     QCOMPARE(b.probe("SELECT CategoryID FROM crxalbum WHERE Album = 'Hejira'"), s("7"));
+}
+
+// A wizard opened beside the browse reads every category for its list; the
+// category record the browse follows stays the one last chosen, so the tab
+// keeps its albums when the browse regains the focus and Add still presets it.
+void TestBrowseAlbums::wizardListingTheCategoriesLeavesTheCategoryInForce()
+{
+    Browse b;
+    for (const auto &[id, name] : std::initializer_list<std::pair<int, const char *>>{
+             {1, "Blues"}, {3, "Folk"}, {4, "Jazz"}, {9, "Rock"}})
+        b.add(TableId::Categories, rec({{"CategoryID", id}, {"Category", name}}));
+    b.album(1, "Blue", "Joni", rec({{"CategoryID", 3}}));
+    b.album(2, "Kind of Blue", "Davis", rec({{"CategoryID", 4}}));
+    // Folk chosen in the category pick list, as "Select Cate&gory" leaves it.
+    QVERIFY(b.get(TableId::Categories, "KeyCategoryID", rec({{"CategoryID", 3}})));
+    const qint64 folk = b.table(TableId::Categories).position();
+    QVERIFY(b.browse.open());
+    QVERIFY(b.browse.setTab(Tab::ByCategory));
+    QCOMPARE(b.page(), s("Blue"));
+    {
+        AlbumWizard wizard(*b.program, AlbumWizard::Kind::SingleArtist);
+        QVERIFY(wizard.start());
+        QCOMPARE(wizard.categoryNames(), (QStringList{s("Blues"), s("Folk"), s("Jazz"), s("Rock")}));
+        wizard.cancel();
+    }
+    QCOMPARE(b.table(TableId::Categories).buffer().number(cat::CategoryID), 3);
+    QCOMPARE(b.table(TableId::Categories).position(), folk);
+    b.browse.refresh(); // the browse regains the focus
+    QCOMPARE(b.browse.tabCategory(Tab::ByCategory), 3);
+    QCOMPARE(b.page(), s("Blue"));
+    b.edit = [](Record &album) { album.set(alb::Album, s("Hejira")); };
+    QVERIFY(b.browse.add());
+    QCOMPARE(b.categoryAtFormStart, 3);
+    QCOMPARE(b.probe("SELECT CategoryID FROM crxalbum WHERE Album = 'Hejira'"), s("3"));
 }
 
 void TestBrowseAlbums::emptyTable()

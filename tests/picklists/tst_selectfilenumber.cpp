@@ -127,6 +127,7 @@ private slots:
     void readErrorEndsTheList();
     void categoryRange_data();
     void categoryRange();
+    void rowsLeaveTheCategoryRecordWhereItWas();
     void layoutAndPositionAreKept();
 
     void windowShowsTheRowsItHolds();
@@ -389,6 +390,28 @@ void TestSelectFileNumber::categoryRange()
     w.setTab(SelectFileNumber::ByCategory);
     QCOMPARE(w.category(), category);
     QCOMPARE(titles(w), listed);
+}
+
+// Each row shows its song's category name, read beside the Categories
+// record: the category another window fetched stays, at its position.
+void TestSelectFileNumber::rowsLeaveTheCategoryRecordWhereItWas()
+{
+    TestCatalogue c;
+    addSongs(c);
+    QVERIFY(c.get(TableId::Categories, "CAT:KeyCategoryID", {{s("CAT:CategoryID"), 2}}));
+    Table &categories = c.table(TableId::Categories);
+    const Record jazz = categories.buffer();
+    const qint64 position = categories.position();
+    SelectFileNumber w(*c.program);
+    w.show();
+    QVERIFY(w.isOpen());
+    QAbstractItemModel *model = w.list()->view()->model();
+    QStringList shown;
+    for (int r = 0; r < model->rowCount(); ++r)
+        shown << model->data(model->index(r, 6)).toString();
+    QCOMPARE(shown, names("Jazz|Rock||Rock"));
+    QCOMPARE(categories.buffer(), jazz);
+    QCOMPARE(categories.position(), position);
 }
 
 void TestSelectFileNumber::layoutAndPositionAreKept()
