@@ -622,12 +622,13 @@ std::shared_ptr<const ReportDefinition> definitionOf(const Member &m)
         d->layout = layout;
         return d;
     };
+    // Both members read the same songs: the same key, filter, print
+    // condition and category range. The twin runs inside its Standard member
+    // and has no criteria noun: it takes the criteria and the category chosen
+    // there.
     auto brief = make(m.briefName, m.briefFont, m.brief, false);
     auto standard = make(m.name, m.standardFont, m.standard, m.joinCategory);
     standard->noun = m.noun;
-    // The twin runs inside its Standard member: the category chosen there,
-    // no criteria window of its own.
-    brief->choosesCategory = false;
     standard->brief = brief;
     return standard;
 }

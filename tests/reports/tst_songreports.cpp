@@ -43,6 +43,8 @@ class TestSongReports : public QObject
 private slots:
     void membersAndCriteria_data();
     void membersAndCriteria();
+    void briefTwinPrintsWhatItsStandardPrints_data();
+    void briefTwinPrintsWhatItsStandardPrints();
     void byArtistPlacesItsColumns();
     void songWithoutADatePrintsNone();
     void customFontIsAppliedAndRemembered();
@@ -189,6 +191,70 @@ void TestSongReports::membersAndCriteria()
         QVERIFY(words.contains(s("Mood")));
     // The selection and filters leave the program's criteria as they were chosen.
     QCOMPARE(f.program.criteria.reportStyle, style);
+}
+
+void TestSongReports::briefTwinPrintsWhatItsStandardPrints_data()
+{
+    // The songs each member prints with Include "All", told by a word of the
+    // title; the Brief twin prints the same songs in the same order.
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QStringList>("printed"); // in any order
+    QTest::addColumn<QStringList>("left");
+    const QStringList every = list(
+        {"Yesterday", "Army", "Jamming", "Waterloo", "Close", "Believe", "Thank", "Mamma", "Orinoco"});
+    QTest::newRow("by artist") << int(SongReport::ByArtist)
+                               << list({"Yesterday", "Army", "Jamming", "Believe", "Thank",
+                                        "Mamma", "Orinoco"})
+                               << list({"Waterloo", "Close"});
+    QTest::newRow("by title") << int(SongReport::ByTitle)
+                              << list({"Yesterday", "Army", "Jamming", "Believe", "Thank", "Mamma",
+                                       "Orinoco"})
+                              << list({"Waterloo", "Close"});
+    QTest::newRow("by album") << int(SongReport::ByAlbum) << every << QStringList();
+    QTest::newRow("by media") << int(SongReport::ByMedia) << every << QStringList();
+    // Other categories, a category number no category has, and no category.
+    QTest::newRow("by category")
+        << int(SongReport::ByCategory) << list({"Army", "Waterloo", "Close", "Believe", "Mamma"})
+        << list({"Yesterday", "Jamming", "Thank", "Orinoco"});
+    QTest::newRow("by chart") << int(SongReport::ByChart) << every << QStringList();
+    QTest::newRow("by bpm") << int(SongReport::ByBpm)
+                            << list({"Yesterday", "Jamming", "Believe", "Orinoco"})
+                            << list({"Army", "Waterloo", "Close", "Thank", "Mamma"});
+    QTest::newRow("by user-defined key") << int(SongReport::ByUdk) << every << QStringList();
+}
+
+void TestSongReports::briefTwinPrintsWhatItsStandardPrints()
+{
+    QFETCH(int, report);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, left);
+    const QStringList known = printed + left;
+    // The title words of the songs on the pages, in the order printed (a song
+    // whose album is named as its title shows its word twice in a row).
+    auto songsOn = [&known](const QList<PdfPage> &pages) {
+        QStringList out;
+        for (const QString &w : ReportFixture::words(pages))
+            if (known.contains(w) && (out.isEmpty() || out.last() != w))
+                out << w;
+        return out;
+    };
+    QStringList standard;
+    for (const char *style : {"Standard", "Brief"}) {
+        ReportFixture f;
+        f.addSong({"Enya", "Orinoco Flow", "Watermark", "CD", "E01", 0, 3, 110, "gold", 1988, 1});
+        f.criteria.reportStyle = s(style);
+        QCOMPARE(f.run(SongReport(report)), ReportRun::Outcome::Completed);
+        const QStringList songs = songsOn(f.previewed());
+        QStringList sorted = songs;
+        sorted.sort();
+        QStringList expected = printed;
+        expected.sort();
+        QVERIFY2(sorted == expected, qPrintable(s(style) + s(": ") + songs.join(u' ')));
+        if (standard.isEmpty())
+            standard = songs;
+        else
+            QCOMPARE(songs, standard);
+    }
 }
 
 void TestSongReports::byArtistPlacesItsColumns()
