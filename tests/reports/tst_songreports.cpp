@@ -47,6 +47,7 @@ private slots:
     void briefTwinPrintsWhatItsStandardPrints();
     void byArtistPlacesItsColumns();
     void songWithoutADatePrintsNone();
+    void eastAsianTextPrints();
     void customFontIsAppliedAndRemembered();
     void junkCustomFontKeysFallBack();
     void customFontIgnoredWhereNotOffered();
@@ -309,6 +310,36 @@ void TestSongReports::songWithoutADatePrintsNone()
     QVERIFY(zawinul);
     QCOMPARE(page.lineAt(zawinul->y + 146, 20),
              s("Z02 ") + QDate(1800, 12, 28).addDays(64000).toString(s("MM/dd/yyyy")) + s(" 2"));
+}
+
+void TestSongReports::eastAsianTextPrints()
+{
+    // A Chinese category name in the title, Korean and Japanese kana in the
+    // detail lines: read back from the PDF as written, drawn from a face that
+    // has the glyphs (the layout's own face has none of them).
+    ReportFixture f;
+    f.categoryName = s("流行歌曲");
+    f.addSong({"아이유", "좋은 날", "Real", "CD", "K01", 2, 0, 0, "", 2010, 1});
+    f.addSong({"きゃりーぱみゅぱみゅ", "つけまつける", "ぱみゅぱみゅレボリューション", "CD", "J01", 2,
+               0, 0, "", 2012, 2});
+    for (const char *style : {"Standard", "Brief"}) {
+        f.criteria.reportStyle = s(style);
+        QCOMPARE(f.run(SongReport::ByCategory), ReportRun::Outcome::Completed);
+        f.keepPictures(f.previewPdf, s("east-asian-") + s(style));
+        const PdfPage page = f.previewed().value(0);
+        QVERIFY2(page.allText().startsWith(s("Music in 流行歌曲 Category")),
+                 qPrintable(page.allText()));
+        const PdfWord *korean = page.find(s("아이유"));
+        QVERIFY2(korean, qPrintable(page.allText()));
+        QVERIFY(page.lineAt(korean->y, 20).startsWith(s("아이유 좋은 날 Real CD")));
+        const PdfWord *kana = page.find(s("きゃりーぱみゅぱみゅ"));
+        QVERIFY2(kana, qPrintable(page.allText()));
+        QVERIFY(page.lineAt(kana->y, 20).startsWith(s("きゃりーぱみゅぱみゅ つけまつける")));
+        const QString fonts = pdfFonts(f.previewPdf);
+        QVERIFY2(fonts.contains(s("LiberationSans")), qPrintable(fonts));
+        QVERIFY2(fonts.contains(QRegularExpression(s("CJK|Gothic|Mincho|Hei|Ming|Song"))),
+                 qPrintable(fonts));
+    }
 }
 
 void TestSongReports::customFontIsAppliedAndRemembered()
