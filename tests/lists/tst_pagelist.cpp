@@ -110,10 +110,9 @@ void TestPageList::everyScriptShowsItsGlyphs()
     if (const QVariant own = cell.data(Qt::FontRole); own.isValid())
         font = own.value<QFont>();
     const GlyphCheck glyphs = checkGlyphs(font, text);
-    QVERIFY2(glyphs.boxes == 0,
-             qPrintable(QStringLiteral("%1 boxes; faces %2 (list font %3)")
-                            .arg(glyphs.boxes)
-                            .arg(glyphs.faces.join(u", "), font.family())));
+    QVERIFY2(glyphs.boxes == 0, qPrintable(QStringLiteral("%1 boxes; faces %2 (list font %3)")
+                                               .arg(glyphs.boxes)
+                                               .arg(glyphs.faces.join(u", "), font.family())));
 }
 
 void TestPageList::pageFollowsTheHeight()

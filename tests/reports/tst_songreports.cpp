@@ -201,11 +201,11 @@ void TestSongReports::briefTwinPrintsWhatItsStandardPrints_data()
     QTest::addColumn<int>("report");
     QTest::addColumn<QStringList>("printed"); // in any order
     QTest::addColumn<QStringList>("left");
-    const QStringList every = list(
-        {"Yesterday", "Army", "Jamming", "Waterloo", "Close", "Believe", "Thank", "Mamma", "Orinoco"});
+    const QStringList every = list({"Yesterday", "Army", "Jamming", "Waterloo", "Close", "Believe",
+                                    "Thank", "Mamma", "Orinoco"});
     QTest::newRow("by artist") << int(SongReport::ByArtist)
-                               << list({"Yesterday", "Army", "Jamming", "Believe", "Thank",
-                                        "Mamma", "Orinoco"})
+                               << list({"Yesterday", "Army", "Jamming", "Believe", "Thank", "Mamma",
+                                        "Orinoco"})
                                << list({"Waterloo", "Close"});
     QTest::newRow("by title") << int(SongReport::ByTitle)
                               << list({"Yesterday", "Army", "Jamming", "Believe", "Thank", "Mamma",
@@ -214,9 +214,9 @@ void TestSongReports::briefTwinPrintsWhatItsStandardPrints_data()
     QTest::newRow("by album") << int(SongReport::ByAlbum) << every << QStringList();
     QTest::newRow("by media") << int(SongReport::ByMedia) << every << QStringList();
     // Other categories, a category number no category has, and no category.
-    QTest::newRow("by category")
-        << int(SongReport::ByCategory) << list({"Army", "Waterloo", "Close", "Believe", "Mamma"})
-        << list({"Yesterday", "Jamming", "Thank", "Orinoco"});
+    QTest::newRow("by category") << int(SongReport::ByCategory)
+                                 << list({"Army", "Waterloo", "Close", "Believe", "Mamma"})
+                                 << list({"Yesterday", "Jamming", "Thank", "Orinoco"});
     QTest::newRow("by chart") << int(SongReport::ByChart) << every << QStringList();
     QTest::newRow("by bpm") << int(SongReport::ByBpm)
                             << list({"Yesterday", "Jamming", "Believe", "Orinoco"})
@@ -320,8 +320,8 @@ void TestSongReports::eastAsianTextPrints()
     ReportFixture f;
     f.categoryName = s("流行歌曲");
     f.addSong({"아이유", "좋은 날", "Real", "CD", "K01", 2, 0, 0, "", 2010, 1});
-    f.addSong({"きゃりーぱみゅぱみゅ", "つけまつける", "ぱみゅぱみゅレボリューション", "CD", "J01", 2,
-               0, 0, "", 2012, 2});
+    f.addSong({"きゃりーぱみゅぱみゅ", "つけまつける", "ぱみゅぱみゅレボリューション", "CD", "J01",
+               2, 0, 0, "", 2012, 2});
     for (const char *style : {"Standard", "Brief"}) {
         f.criteria.reportStyle = s(style);
         QCOMPARE(f.run(SongReport::ByCategory), ReportRun::Outcome::Completed);
