@@ -48,7 +48,8 @@ struct ReportDefinition {
     // criteria's Preview check box.
     bool asksPreview = false;
     // The category browse chooses a category first; only its records are read
-    // (the key's first component) and the title names it.
+    // (the key's first component) and the title names it. A Brief twin run
+    // from its Standard member takes the category chosen there.
     bool choosesCategory = false;
     QList<ReportJoin> joins;
     // False skips the record (it still counts for the progress).

@@ -92,6 +92,7 @@ bool ReportRun::start()
             return false;
         }
         if (m_program.criteria.reportStyle.trimmed() == QStringLiteral("Brief") && def->brief) {
+            // The twin reads under the category already chosen above.
             m_definition = def->brief;
             def = m_definition.get();
         }

@@ -65,7 +65,7 @@ struct Caption {
 
 // Everything of a page that is not a column or a caption.
 struct Page {
-    QString title; // empty: the computed title of the run
+    QString title; // empty: the computed title of the run, set by the layout as its job title
     double headerX, headerY, headerWidth, headerHeight;
     double bodyX, bodyY, bodyWidth, bodyHeight;
     double bandY, bandHeight; // the grey caption band, from the header's top
@@ -90,7 +90,9 @@ ReportLayout build(const QString &name, const Page &page, const QList<Column> &c
 {
     ReportLayout l;
     l.name = name;
-    l.jobTitle = page.title.isEmpty() ? name : page.title;
+    // The title the user knows the report by: the preview's caption and the
+    // print job's name. The procedure's name is no title.
+    l.jobTitle = page.title;
     l.font = reportFont();
     l.body = QRect(mils(page.bodyX), mils(page.bodyY), mils(page.bodyWidth), mils(page.bodyHeight));
     int number = 1;
@@ -357,7 +359,7 @@ ReportLayout printByChart(const ReportContext &)
     return build(QStringLiteral("PrintMUS:SongsByChart"), page, columns, captions);
 }
 
-ReportLayout printByCategory(const ReportContext &)
+ReportLayout printByCategory(const ReportContext &context)
 {
     Page page = narrowPage(QString());
     page.separators = {1.5, 3.0, 4.5};
@@ -372,6 +374,7 @@ ReportLayout printByCategory(const ReportContext &)
                                      {3.052, tr("Album")},          {4.552, tr("Media")},
                                      {3.052, tr("File Number"), 1}, {4.552, tr("Release Date"), 1}};
     ReportLayout l = build(QStringLiteral("PrintByCategory"), page, columns, captions);
+    l.jobTitle = context.title;
     return l;
 }
 
@@ -547,7 +550,7 @@ ReportLayout briefByUdk(const ReportContext &context)
     return build(QStringLiteral("BriefMUS:SongsByUDK"), p, columns, captions);
 }
 
-ReportLayout briefByCategory(const ReportContext &)
+ReportLayout briefByCategory(const ReportContext &context)
 {
     Page p;
     p.headerX = 0.49, p.headerY = 1.0, p.headerWidth = 6.99, p.headerHeight = 0.51;
@@ -568,7 +571,9 @@ ReportLayout briefByCategory(const ReportContext &)
                                      {3.208, tr("Album")},
                                      {4.750, tr("Media")},
                                      {6.115, tr("File Number")}};
-    return build(QStringLiteral("BriefByCategory"), p, columns, captions);
+    ReportLayout l = build(QStringLiteral("BriefByCategory"), p, columns, captions);
+    l.jobTitle = context.title;
+    return l;
 }
 
 // --- the members
@@ -622,12 +627,13 @@ std::shared_ptr<const ReportDefinition> definitionOf(const Member &m)
         d->layout = layout;
         return d;
     };
+    // Both members read the same songs: the same key, filter, print
+    // condition and category range. The twin runs inside its Standard member
+    // and has no criteria noun: it takes the criteria and the category chosen
+    // there.
     auto brief = make(m.briefName, m.briefFont, m.brief, false);
     auto standard = make(m.name, m.standardFont, m.standard, m.joinCategory);
     standard->noun = m.noun;
-    // The twin runs inside its Standard member: the category chosen there,
-    // no criteria window of its own.
-    brief->choosesCategory = false;
     standard->brief = brief;
     return standard;
 }

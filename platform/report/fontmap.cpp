@@ -72,6 +72,21 @@ QString fallbackFace()
     return face;
 }
 
+QString eastAsianFace()
+{
+    // Han, kana and Hangul in one face that maps no CJK radical onto an
+    // ideograph's glyph. A PDF's text layer names each embedded glyph by the
+    // first character the face maps onto it: from a face that also draws the
+    // radical U+2F49 with the glyph of 月, a reader would copy and search that
+    // radical in place of the month. Without it installed, the system's own
+    // fallback faces draw these characters.
+    static const QString face = [] {
+        const QString candidate = QStringLiteral("WenQuanYi Micro Hei");
+        return QFontDatabase::hasFamily(candidate) ? candidate : QString();
+    }();
+    return face;
+}
+
 QString installedFace(const QString &layoutFace)
 {
     const QString face = layoutFace.trimmed();
@@ -95,6 +110,11 @@ bool isSensiblePointSize(double points)
 QFont pageFont(const ReportFont &font)
 {
     QFont f(installedFace(font.face));
+    // Characters the face lacks come from the next family, then from the
+    // system's fallback faces for their script (the style strategy keeps
+    // font merging on).
+    if (const QString east = eastAsianFace(); !east.isEmpty() && east != f.family())
+        f.setFamilies({f.family(), east});
     const double points = isSensiblePointSize(font.points) ? font.points : 8;
     f.setPixelSize(qMax(1, int(std::lround(points * 1000.0 / 72.0))));
     f.setWeight(QFont::Weight(qBound(1, font.weight, 1000)));

@@ -20,6 +20,10 @@ namespace cx
 QString installedFace(const QString &layoutFace);
 // The face used for a face that is neither known nor installed.
 QString fallbackFace();
+// The face page text takes Chinese, Japanese and Korean characters from when
+// its own face has none; empty when it is not installed (the system's
+// fallback faces are used then).
+QString eastAsianFace();
 
 // The font for drawing on a page whose unit is a thousandth of an inch.
 QFont pageFont(const ReportFont &font);

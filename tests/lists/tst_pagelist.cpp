@@ -2,6 +2,7 @@
 // bar handed to the list, and the user's column layout kept between runs.
 #include "songlist.h"
 
+#include "common/glyphs.h"
 #include "common/viewwatch.h"
 #include "lists/listmoves.h"
 #include "lists/pagelist.h"
@@ -37,6 +38,8 @@ class TestPageList : public QObject
     Q_OBJECT
 private slots:
     void headerAndCellsFromTheFormat();
+    void everyScriptShowsItsGlyphs_data();
+    void everyScriptShowsItsGlyphs();
     void pageFollowsTheHeight();
     void keysGoToTheList_data();
     void keysGoToTheList();
@@ -79,6 +82,37 @@ void TestPageList::headerAndCellsFromTheFormat()
     const int artist = w.view()->horizontalHeader()->sectionSize(0);
     QCOMPARE(artist, w.unitsToPixels(75));
     QCOMPARE(w.view()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+void TestPageList::everyScriptShowsItsGlyphs_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const ScriptSample &sample : kScriptSamples)
+        QTest::newRow(sample.script) << QString::fromUtf8(sample.text);
+}
+
+void TestPageList::everyScriptShowsItsGlyphs()
+{
+    // A title in any script shows its letters in the list, in the list's own
+    // font or a fallback face, never as empty boxes.
+    QFETCH(QString, text);
+    Songs s;
+    s.song(QStringLiteral("Artist"), text);
+    PageList w(*s.list, songFormat);
+    w.resize(800, 10 * w.rowHeight());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(s.list->reloadTop());
+    const QModelIndex cell = w.view()->model()->index(0, 1);
+    QCOMPARE(cell.data().toString(), text);
+    (void)w.view()->grab(); // the row drawn as the user sees it
+    QFont font = w.view()->font();
+    if (const QVariant own = cell.data(Qt::FontRole); own.isValid())
+        font = own.value<QFont>();
+    const GlyphCheck glyphs = checkGlyphs(font, text);
+    QVERIFY2(glyphs.boxes == 0, qPrintable(QStringLiteral("%1 boxes; faces %2 (list font %3)")
+                                               .arg(glyphs.boxes)
+                                               .arg(glyphs.faces.join(u", "), font.family())));
 }
 
 void TestPageList::pageFollowsTheHeight()

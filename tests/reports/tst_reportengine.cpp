@@ -1,6 +1,7 @@
 // The report engine on its own: bands flowing onto pages, controls drawn
 // where the layout puts them (read back from PDF with pdftotext), text that
 // does not fit, page files, copies and collation, and the printer's failures.
+#include "common/glyphs.h"
 #include "common/pdfwords.h"
 #include "platform/report/fontmap.h"
 #include "platform/report/pageimage.h"
@@ -83,6 +84,8 @@ private slots:
     void printerProblems();
     void printerRouteSpoolsUntilClose();
     void unknownFacesFallBack();
+    void everyScriptPrintsItsGlyphs_data();
+    void everyScriptPrintsItsGlyphs();
     void pageCountMarkAndSvg();
 
 private:
@@ -420,6 +423,39 @@ void TestReportEngine::unknownFacesFallBack()
     QVERIFY(word->bottom - word->y < 200);
     QVERIFY(pdfFonts(m_dir.filePath(QStringLiteral("fallback.pdf")))
                 .contains(QStringLiteral("LiberationSans")));
+}
+
+void TestReportEngine::everyScriptPrintsItsGlyphs_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const ScriptSample &sample : kScriptSamples)
+        QTest::newRow(sample.script) << QString::fromUtf8(sample.text);
+}
+
+void TestReportEngine::everyScriptPrintsItsGlyphs()
+{
+    // The layouts name Latin faces; a character such a face lacks is drawn
+    // from a fallback face that has it, on the page and in the PDF alike.
+    QFETCH(QString, text);
+    for (int weight : {400, 700}) {
+        const QFont font = pageFont(layout::font(QStringLiteral("MS Sans Serif"), 8, weight));
+        const GlyphCheck glyphs = checkGlyphs(font, text);
+        QVERIFY2(glyphs.boxes == 0, qPrintable(QStringLiteral("%1 boxes; faces %2")
+                                                   .arg(glyphs.boxes)
+                                                   .arg(glyphs.faces.join(u", "))));
+    }
+    const QList<PdfPage> pages =
+        printRows({{{QStringLiteral("name"), text}}},
+                  QStringLiteral("%1.pdf").arg(QString::fromUtf8(QTest::currentDataTag())));
+    QCOMPARE(pages.size(), 1);
+    // Right-to-left text is drawn in display order, one glyph after another;
+    // pdftotext reads it back as single letters, so only left-to-right text
+    // is compared as words.
+    if (text.isRightToLeft())
+        return;
+    const QString words = pages.first().allText();
+    for (const QString &word : text.split(u' '))
+        QVERIFY2(words.contains(word), qPrintable(words));
 }
 
 void TestReportEngine::pageCountMarkAndSvg()

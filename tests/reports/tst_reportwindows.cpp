@@ -73,6 +73,7 @@ private slots:
     void closingTheFrameEndsARunWithoutAsking();
     void customFontDialogStartsFromTheStoredFont();
     void reportsMenuToPreviewAndPdf();
+    void previewCaptionNamesTheReport();
     void songBrowsePrintsByItsOrder();
 
 private:
@@ -278,6 +279,41 @@ void TestReportWindows::reportsMenuToPreviewAndPdf()
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.first().find(s("Yesterday")));
     QVERIFY(f.prompter.shown.isEmpty());
+    frame.close();
+}
+
+void TestReportWindows::previewCaptionNamesTheReport()
+{
+    // By Category's title is made from the category chosen; the preview's
+    // caption shows it, in the Brief style too.
+    ReportFixture f;
+    MainFrame frame;
+    frame.resize(1100, 900);
+    frame.show();
+    ReportLauncher *launcher = ReportLauncher::of(f.program, frame);
+    launcher->environment().chooseCategory = [](qint64 &id, QString &name) {
+        id = 2;
+        name = s("Pop     ");
+        return true;
+    };
+    f.program.criteria.selectedOrAll = s("All");
+    for (const char *style : {"Brief", "Standard"}) {
+        whenModal<ReportCriteriaWindow>(this, [style](ReportCriteriaWindow *w) {
+            (qstrcmp(style, "Brief") == 0 ? w->briefButton() : w->standardButton())
+                ->setChecked(true);
+            w->previewBox()->setChecked(true);
+            w->accept();
+        });
+        launcher->startSongReport(SongReport::ByCategory);
+        QTRY_VERIFY(childWindow<ReportPreview>(frame));
+        ReportPreview *preview = childWindow<ReportPreview>(frame);
+        QCOMPARE(preview->windowTitle(), s("Report Preview - Music in Pop Category"));
+        QCOMPARE(qobject_cast<QMdiSubWindow *>(preview->parentWidget())->windowTitle(),
+                 s("Report Preview - Music in Pop Category"));
+        preview->exit();
+        QTRY_VERIFY(!childWindow<ReportPreview>(frame));
+        QTRY_COMPARE(f.program.useCount(TableId::Songs), 1); // the run has ended
+    }
     frame.close();
 }
 

@@ -43,8 +43,11 @@ class TestSongReports : public QObject
 private slots:
     void membersAndCriteria_data();
     void membersAndCriteria();
+    void briefTwinPrintsWhatItsStandardPrints_data();
+    void briefTwinPrintsWhatItsStandardPrints();
     void byArtistPlacesItsColumns();
     void songWithoutADatePrintsNone();
+    void eastAsianTextPrints();
     void customFontIsAppliedAndRemembered();
     void junkCustomFontKeysFallBack();
     void customFontIgnoredWhereNotOffered();
@@ -191,6 +194,70 @@ void TestSongReports::membersAndCriteria()
     QCOMPARE(f.program.criteria.reportStyle, style);
 }
 
+void TestSongReports::briefTwinPrintsWhatItsStandardPrints_data()
+{
+    // The songs each member prints with Include "All", told by a word of the
+    // title; the Brief twin prints the same songs in the same order.
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QStringList>("printed"); // in any order
+    QTest::addColumn<QStringList>("left");
+    const QStringList every = list({"Yesterday", "Army", "Jamming", "Waterloo", "Close", "Believe",
+                                    "Thank", "Mamma", "Orinoco"});
+    QTest::newRow("by artist") << int(SongReport::ByArtist)
+                               << list({"Yesterday", "Army", "Jamming", "Believe", "Thank", "Mamma",
+                                        "Orinoco"})
+                               << list({"Waterloo", "Close"});
+    QTest::newRow("by title") << int(SongReport::ByTitle)
+                              << list({"Yesterday", "Army", "Jamming", "Believe", "Thank", "Mamma",
+                                       "Orinoco"})
+                              << list({"Waterloo", "Close"});
+    QTest::newRow("by album") << int(SongReport::ByAlbum) << every << QStringList();
+    QTest::newRow("by media") << int(SongReport::ByMedia) << every << QStringList();
+    // Other categories, a category number no category has, and no category.
+    QTest::newRow("by category") << int(SongReport::ByCategory)
+                                 << list({"Army", "Waterloo", "Close", "Believe", "Mamma"})
+                                 << list({"Yesterday", "Jamming", "Thank", "Orinoco"});
+    QTest::newRow("by chart") << int(SongReport::ByChart) << every << QStringList();
+    QTest::newRow("by bpm") << int(SongReport::ByBpm)
+                            << list({"Yesterday", "Jamming", "Believe", "Orinoco"})
+                            << list({"Army", "Waterloo", "Close", "Thank", "Mamma"});
+    QTest::newRow("by user-defined key") << int(SongReport::ByUdk) << every << QStringList();
+}
+
+void TestSongReports::briefTwinPrintsWhatItsStandardPrints()
+{
+    QFETCH(int, report);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, left);
+    const QStringList known = printed + left;
+    // The title words of the songs on the pages, in the order printed (a song
+    // whose album is named as its title shows its word twice in a row).
+    auto songsOn = [&known](const QList<PdfPage> &pages) {
+        QStringList out;
+        for (const QString &w : ReportFixture::words(pages))
+            if (known.contains(w) && (out.isEmpty() || out.last() != w))
+                out << w;
+        return out;
+    };
+    QStringList standard;
+    for (const char *style : {"Standard", "Brief"}) {
+        ReportFixture f;
+        f.addSong({"Enya", "Orinoco Flow", "Watermark", "CD", "E01", 0, 3, 110, "gold", 1988, 1});
+        f.criteria.reportStyle = s(style);
+        QCOMPARE(f.run(SongReport(report)), ReportRun::Outcome::Completed);
+        const QStringList songs = songsOn(f.previewed());
+        QStringList sorted = songs;
+        sorted.sort();
+        QStringList expected = printed;
+        expected.sort();
+        QVERIFY2(sorted == expected, qPrintable(s(style) + s(": ") + songs.join(u' ')));
+        if (standard.isEmpty())
+            standard = songs;
+        else
+            QCOMPARE(songs, standard);
+    }
+}
+
 void TestSongReports::byArtistPlacesItsColumns()
 {
     ReportFixture f;
@@ -243,6 +310,36 @@ void TestSongReports::songWithoutADatePrintsNone()
     QVERIFY(zawinul);
     QCOMPARE(page.lineAt(zawinul->y + 146, 20),
              s("Z02 ") + QDate(1800, 12, 28).addDays(64000).toString(s("MM/dd/yyyy")) + s(" 2"));
+}
+
+void TestSongReports::eastAsianTextPrints()
+{
+    // A Chinese category name in the title, Korean and Japanese kana in the
+    // detail lines: read back from the PDF as written, drawn from a face that
+    // has the glyphs (the layout's own face has none of them).
+    ReportFixture f;
+    f.categoryName = s("流行歌曲");
+    f.addSong({"아이유", "좋은 날", "Real", "CD", "K01", 2, 0, 0, "", 2010, 1});
+    f.addSong({"きゃりーぱみゅぱみゅ", "つけまつける", "ぱみゅぱみゅレボリューション", "CD", "J01",
+               2, 0, 0, "", 2012, 2});
+    for (const char *style : {"Standard", "Brief"}) {
+        f.criteria.reportStyle = s(style);
+        QCOMPARE(f.run(SongReport::ByCategory), ReportRun::Outcome::Completed);
+        f.keepPictures(f.previewPdf, s("east-asian-") + s(style));
+        const PdfPage page = f.previewed().value(0);
+        QVERIFY2(page.allText().startsWith(s("Music in 流行歌曲 Category")),
+                 qPrintable(page.allText()));
+        const PdfWord *korean = page.find(s("아이유"));
+        QVERIFY2(korean, qPrintable(page.allText()));
+        QVERIFY(page.lineAt(korean->y, 20).startsWith(s("아이유 좋은 날 Real CD")));
+        const PdfWord *kana = page.find(s("きゃりーぱみゅぱみゅ"));
+        QVERIFY2(kana, qPrintable(page.allText()));
+        QVERIFY(page.lineAt(kana->y, 20).startsWith(s("きゃりーぱみゅぱみゅ つけまつける")));
+        const QString fonts = pdfFonts(f.previewPdf);
+        QVERIFY2(fonts.contains(s("LiberationSans")), qPrintable(fonts));
+        QVERIFY2(fonts.contains(QRegularExpression(s("CJK|Gothic|Mincho|Hei|Ming|Song"))),
+                 qPrintable(fonts));
+    }
 }
 
 void TestSongReports::customFontIsAppliedAndRemembered()
