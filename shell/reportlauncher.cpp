@@ -42,9 +42,11 @@ ReportLauncher::ReportLauncher(Program &program, MainFrame &frame)
         if (!title.isEmpty())
             preview->setWindowTitle(tr("Report Preview - %1").arg(title));
         // The run carries on once the window has gone: it prints from (or
-        // frees) the page list the window showed.
+        // frees) the page list the window showed. The call waits in the event
+        // queue with the launcher as its context, so a frame that ends first
+        // takes it along rather than leaving it to reach a program that is gone.
         connect(preview, &ReportPreview::finished, this,
-                [done](int result) { QTimer::singleShot(0, [done, result] { done(result); }); });
+                [this, done](int result) { QTimer::singleShot(0, this, [done, result] { done(result); }); });
         QMdiSubWindow *sub = m_frame.addChildWindow(preview);
         // A page wants all the room there is: the whole window area. The zoom
         // factors are worked out for the window at that size.
