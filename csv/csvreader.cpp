@@ -64,6 +64,10 @@ CsvReader::Opened CsvReader::start()
         return Opened::Failed;
     }
     m_encoding = detectEncoding(head, head.size() >= m_size);
+    if (!m_encoding.isText) {
+        close();
+        return Opened::NotText;
+    }
     m_unit = m_encoding.encoding == TextEncoding::Utf16LittleEndian
                      || m_encoding.encoding == TextEncoding::Utf16BigEndian
                  ? 2

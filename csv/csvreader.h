@@ -6,7 +6,7 @@
 //   A line with no characters at all holds nothing and is passed over; a byte
 //   order mark at the start of a line (files put one after another) is no text.
 // - The encoding is found when the file is opened (textdecoding.h), before
-//   its first line is shown.
+//   its first line is shown; a file whose start is no text is not read at all.
 // - A quoted field may hold line breaks, as spreadsheets write them: when a
 //   line ends inside a quoted field, the next lines belong to the same line of
 //   fields, up to the quote that closes it, each break kept as it was in the
@@ -33,7 +33,7 @@ class CsvReader
 public:
     static constexpr int kMaxLine = 16000;
 
-    enum class Opened { Ok, Empty, Failed };
+    enum class Opened { Ok, Empty, NotText, Failed };
 
     CsvReader();
     ~CsvReader();
@@ -41,7 +41,9 @@ public:
     CsvReader &operator=(const CsvReader &) = delete;
 
     // Opens a file for reading and finds its encoding. Empty for a file with no
-    // bytes; Failed when it cannot be opened or read (errorCode(), errorText()).
+    // bytes; NotText for one whose start is no text (binary bytes, see
+    // textdecoding.h), which is closed again unread; Failed when it cannot be
+    // opened or read (errorCode(), errorText()).
     Opened open(const QString &path);
     // Reads an open, seekable device instead of a file (name is for messages).
     Opened open(std::unique_ptr<QIODevice> device, const QString &name);

@@ -6,6 +6,8 @@
 #include "csv/importprocess.h"
 #include "store/program.h"
 
+#include <QFileInfo>
+
 namespace cx {
 
 ImportController::ImportController(Program &program, QObject *parent)
@@ -33,6 +35,7 @@ bool ImportController::chooseFile(const FileChooser &choose)
         case Opened::Ok:
             return true;
         case Opened::Empty:
+        case Opened::NotText:
             continue; // said so; the dialog opens again
         case Opened::Failed:
             return false;
@@ -61,6 +64,15 @@ ImportController::Opened ImportController::openFile(const QString &path)
         m_program.prompter().show({tr("Attention!"), tr("That file is empty!  Please pick another file."),
                                    Icon::Exclamation, Ok, Ok});
         return Opened::Empty;
+    case CsvReader::Opened::NotText:
+        // Nothing of it has been read into the lists, let alone the catalogue.
+        m_program.prompter().show(
+            {tr("Attention!"),
+             tr("%1 is not a text file: it holds bytes that no comma-delimited file holds.  Please pick "
+                "another file.")
+                 .arg(QFileInfo(path).fileName()),
+             Icon::Exclamation, Ok, Ok});
+        return Opened::NotText;
     case CsvReader::Opened::Failed:
         break;
     }

@@ -32,14 +32,15 @@ public:
 
     // Asks the user for a file: its path, or empty when the dialog was cancelled.
     using FileChooser = std::function<QString()>;
-    enum class Opened { Ok, Empty, Failed };
+    enum class Opened { Ok, Empty, NotText, Failed };
 
     explicit ImportController(Program &program, QObject *parent = nullptr);
     ~ImportController() override;
 
-    // Asks for the file until one can be used: an empty file says so and asks
-    // again. False when the dialog was cancelled or the file could not be
-    // opened (its message has been shown): the import ends.
+    // Asks for the file until one can be used: an empty file, or one that holds
+    // no text (a picture, an archive), says so and asks again. False when the
+    // dialog was cancelled or the file could not be opened (its message has
+    // been shown): the import ends.
     bool chooseFile(const FileChooser &choose);
     // Opens a file and fills the lists from its first two lines. A file with no
     // line at all counts as empty.

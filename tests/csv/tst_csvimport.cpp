@@ -8,6 +8,7 @@
 #include "store/values.h"
 
 #include <QBuffer>
+#include <QImage>
 
 #include <atomic>
 #include <climits>
@@ -60,6 +61,7 @@ private slots:
     void picturesMustBeginWithAt();
     void okNeedsAnAssignment();
     void emptyFileAsksAgain();
+    void fileOfNoTextIsRefused();
     void unreadableFileEndsTheImport();
     void encodings_data();
     void encodings();
@@ -132,8 +134,6 @@ void TestCsvImport::edgeCases_data()
     QTest::newRow("empty lines between songs") << QByteArray("a\r\n\r\n\r\nb") << s("MUS:Artist=1") << QString()
                                                << false << QStringList{s("MUS:Artist")}
                                                << QStringList{s("a"), s("b")};
-    QTest::newRow("NUL bytes") << QByteArray("a\0b,c\r\n", 7) << s("MUS:Artist=1;MUS:Title=2") << QString()
-                               << false << QStringList{s("MUS:Artist"), s("MUS:Title")} << QStringList{s("ab|c")};
     QTest::newRow("one enormous line") << QByteArray(QByteArray(5'000'000, 'x') + "\r\nb") << s("MUS:Title=1")
                                        << QString() << false << QStringList{s("MUS:Title")}
                                        << QStringList{QString(40, u'x'), s("b")};
@@ -301,6 +301,41 @@ void TestCsvImport::emptyFileAsksAgain()
     // Cancelling the dialog ends the import.
     ImportController cancelled(*c.program);
     QVERIFY(!cancelled.chooseFile([] { return QString(); }));
+}
+
+// A picture, an archive or a file with NULs in it is no comma-delimited file:
+// it is refused when chosen, with a message, and the dialog opens again;
+// nothing is read from it, let alone written.
+void TestCsvImport::fileOfNoTextIsRefused()
+{
+    CsvCatalogue c;
+    std::mt19937 random(1997);
+    QByteArray junk(300'000, Qt::Uninitialized);
+    for (char &ch : junk)
+        ch = char(random() % 256);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const QStringList files{c.file(junk, u"junk.csv"_s), c.file(png, u"cover.csv"_s),
+                            c.file(QByteArray("a,b\r\nc\0,d\r\n", 11), u"nul.csv"_s),
+                            c.file("a,b\r\n", u"good.csv"_s)};
+    const QStringList mediaBefore = c.rows(TableId::Media, {u"MED:Media"_s});
+    int asked = 0;
+    ImportController w(*c.program);
+    QVERIFY(w.chooseFile([&] { return files.at(asked++); }));
+    QCOMPARE(asked, 4);
+    QCOMPARE(c.prompter.captions(), (QStringList{u"Attention!"_s, u"Attention!"_s, u"Attention!"_s}));
+    QCOMPARE(c.prompter.shown.at(0).text,
+             u"junk.csv is not a text file: it holds bytes that no comma-delimited file holds.  Please pick another "
+             "file."_s);
+    QVERIFY(c.prompter.shown.at(2).text.startsWith(u"nul.csv is not a text file"_s));
+    QCOMPARE(w.fileName(), files.at(3));
+    QCOMPARE(c.count(TableId::Songs), 0);
+    QCOMPARE(c.count(TableId::Categories), 0);
+    QCOMPARE(c.rows(TableId::Media, {u"MED:Media"_s}), mediaBefore);
 }
 
 void TestCsvImport::unreadableFileEndsTheImport()
@@ -473,15 +508,19 @@ void TestCsvImport::readErrorStopsWithAMessage()
     QVERIFY(c.allTablesClosed());
 }
 
-// Whatever the bytes, the import ends normally and every song holds what its
-// fields can hold.
+// Whatever bytes pass for text (separators, quotes and line ends among bytes
+// of every kind, a control now and then), the import ends normally and every
+// song holds what its fields can hold.
 void TestCsvImport::binaryJunk()
 {
     CsvCatalogue c;
     std::mt19937 random(1997);
     QByteArray junk(300'000, Qt::Uninitialized);
-    for (char &ch : junk)
-        ch = char(random() % 256);
+    for (char &ch : junk) {
+        const unsigned r = random() % 100;
+        ch = r < 10 ? ',' : r < 18 ? '"' : r < 24 ? '\n' : r < 29 ? '\r' : r < 30 ? char(1 + random() % 31)
+                                                                         : char(0x20 + random() % 0xE0);
+    }
     QCOMPARE(importFile(c, junk,
                         u"MUS:Title=1;MUS:Artist=2;MUS:ReleaseDate=3;MUS:ChartNumber=4;MUS:CategoryID=5;MUS:Media=6"_s,
                         u"3=@D2"_s),
