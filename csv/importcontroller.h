@@ -79,7 +79,9 @@ public:
     // first line is its name ("MUS:Title", or without the table's prefix,
     // "Title"; case ignored); MUS:CategoryID, which reads category names,
     // takes a field named CAT:Category first. When any was found the first
-    // line is taken as a header.
+    // line is taken as a header. Each field the header names gets the picture
+    // the export writes that field under (dates and times are read back as
+    // they were written), unless the user gave it one.
     void autoAssign();
 
     bool stripHeader() const { return m_stripHeader; }
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<CsvReader> m_reader;
     QList<ImportField> m_fields;
     QStringList m_firstValues; // the first line's fields, for A&uto
+    QList<bool> m_pictureChosen; // by field: the user gave it its picture
     QList<int> m_assigned;     // by target
     qint64 m_record = 0;
     bool m_hasPending = false;

@@ -4,7 +4,9 @@
 #include "csv/csvreader.h"
 #include "platform/storage/transaction.h"
 #include "store/autonumber.h"
+#include "store/picture.h"
 #include "store/tables.h"
+#include "store/values.h"
 
 #include <QElapsedTimer>
 
@@ -44,6 +46,7 @@ ImportWorker::ImportWorker(const QString &catalogue, std::unique_ptr<CsvReader> 
     }
     for (int f = 0; f < m_plan.fields.size(); ++f) {
         m_passesText << picturePassesText(m_plan.fields.at(f).picture);
+        m_readsTime << (Picture::cached(m_plan.fields.at(f).picture).kind() == Picture::Kind::Time);
         if (!m_plan.fields.at(f).targets.isEmpty())
             m_lastUsedField = f;
     }
@@ -157,7 +160,7 @@ ImportWorker::Line ImportWorker::importLine()
                 categoryText = value.toString();
                 categoryGiven = true;
             } else {
-                store(m_targets.at(t), value, song);
+                store(m_targets.at(t), value, m_readsTime.at(f), song);
             }
         }
     }
@@ -212,7 +215,7 @@ void ImportWorker::undoLine()
         m_mediaNames.remove(name);
 }
 
-void ImportWorker::store(const Target &target, const QVariant &value, Record &song)
+void ImportWorker::store(const Target &target, const QVariant &value, bool timeTyped, Record &song)
 {
     const bool isText = value.typeId() == QMetaType::QString;
     switch (target.kind) {
@@ -229,6 +232,8 @@ void ImportWorker::store(const Target &target, const QVariant &value, Record &so
         // A value the field cannot hold is no value of it: 0, not the wrapped remainder.
         if (!fits || n < f.lowest() || n > f.highest())
             n = 0;
+        if (target.index == m_timeField && timeTyped)
+            n = durationEntry(n);
         // A playing time of no length ("00:00:00", as a song without one is
         // exported) is no playing time.
         if (target.index == m_timeField && n == 1)

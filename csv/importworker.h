@@ -14,7 +14,10 @@
 //   the lists and the song form know.
 // - A number too large for its field, or a text that is no number, gives 0;
 //   so does a date or time that does not fit its picture. A playing time of
-//   no length is no playing time (0).
+//   no length is no playing time (0). A playing time read under a time
+//   picture is taken as the song form takes a typed one: read hours first,
+//   more than two hours was minutes and seconds ("2:53", as spreadsheets
+//   write song lengths, is 2 minutes 53 seconds).
 // - A line that gives the song no value at all (",,,") adds no song.
 // - A song that cannot be added ends the work: the batch keeps the lines
 //   before it, the line's own category or media added on the way is undone
@@ -78,7 +81,8 @@ private:
     enum class Line { Added, PassedOver, Failed };
 
     Line importLine();
-    void store(const Target &target, const QVariant &value, Record &song);
+    // timeTyped: the value was read under a time picture.
+    void store(const Target &target, const QVariant &value, bool timeTyped, Record &song);
     // The category number for a name, adding the category when it is new; 0
     // when it cannot be added.
     qint64 categoryFor(const QString &name);
@@ -94,6 +98,7 @@ private:
     ImportPlan m_plan;
     QList<Target> m_targets;  // by importTargets() index
     QList<bool> m_passesText; // by plan field: its picture takes the text as it is
+    QList<bool> m_readsTime;  // by plan field: its picture is a time picture
     int m_lastUsedField = -1; // fields after it are not read
     int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_categoryWidth = 0;
     Record m_blank;

@@ -55,6 +55,9 @@ class TestCsvImport : public QObject
 private slots:
     void edgeCases_data();
     void edgeCases();
+    void playingTimes_data();
+    void playingTimes();
+    void autoGivesTheExportsPictures();
     void mediaListLearnsImportedNames();
     void windowPreparesFromTheFirstTwoLines();
     void autoAssignsFromAHeader();
@@ -110,10 +113,6 @@ void TestCsvImport::edgeCases_data()
         << QStringList{s("MUS:ChartNumber"), s("MUS:BeatsPerMinute"), s("MUS:TrackNumber"), s("MUS:LastPlayed"),
                        s("MUS:Time")}
         << QStringList{s("0|0|0|12|255")};
-    QTest::newRow("times under @T4; no length is no time")
-        << QByteArray("\"0:04:05\",a\r\n\"00:00:00\",b\r\n\"4:05\",c\r\n") << s("MUS:Time=1;MUS:Title=2")
-        << s("1=@T4") << false << QStringList{s("MUS:Time")}
-        << QStringList{QString::number(timeValue(0, 4, 5)), s("0"), QString::number(timeValue(4, 5, 0))};
     QTest::newRow("blank category, and a line of nothing")
         << QByteArray("a, \r\n,,\r\n , \r\n") << s("MUS:Artist=1;MUS:CategoryID=2") << QString() << false
         << QStringList{s("MUS:Artist"), s("MUS:CategoryID")} << QStringList{s("a|0")};
@@ -157,6 +156,66 @@ void TestCsvImport::edgeCases()
     QVERIFY(c.allTablesClosed());
     // No song of an import has a number until the album link test gives it one.
     QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> 0"_s), 0);
+}
+
+// A playing time read under a time picture is taken as the song form takes a
+// typed one: more than two hours read hours first was meant as minutes and
+// seconds, as spreadsheets write song lengths.
+void TestCsvImport::playingTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<qint64>("time");
+    auto row = [](const char *text, const char *picture, qint64 time) {
+        QTest::addRow("%s under %s", text, picture) << s(text) << s(picture) << time;
+    };
+    row("2:53", "@t4", timeValue(0, 2, 53));
+    row("2:53", "@T4", timeValue(0, 2, 53));
+    row("2:53", "@t1", timeValue(0, 2, 53));
+    row("59:59", "@t4", timeValue(0, 59, 59));
+    row("4:05", "@t4b", timeValue(0, 4, 5));
+    row("00:02:53", "@t4", timeValue(0, 2, 53));
+    row("0:04:05", "@t4", timeValue(0, 4, 5));
+    row("1:59:00", "@t4", timeValue(1, 59, 0));
+    row("2:00", "@t4", timeValue(2, 0, 0));
+    row("2:00:00", "@t4", timeValue(2, 0, 0));
+    row("00:00:00", "@t4", 0);
+    row("", "@t4", 0);
+    row("not a time", "@t4", 0);
+}
+
+void TestCsvImport::playingTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, picture);
+    QFETCH(qint64, time);
+    CsvCatalogue c;
+    QByteArray file = "\"" + text.toUtf8() + "\",song\r\n";
+    QCOMPARE(importFile(c, file, u"MUS:Time=1;MUS:Title=2"_s, u"1="_s + picture), BatchRun::State::Completed);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Time"_s}), QStringList{QString::number(time)});
+}
+
+// A&uto gives each field the header names the picture the export writes it
+// under; a picture the user chose is kept.
+void TestCsvImport::autoGivesTheExportsPictures()
+{
+    CsvCatalogue c;
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file("MUS:ReleaseDate,Time,MUS:LastPlayed,title,MUS:ChartNumber,Other,MUS:Artist\r\n"
+                               "\"10/31/1959\",\"2:53\",\"03-06-2025\",\"a\",7,x,\"b\"\r\n")),
+             ImportController::Opened::Ok);
+    w.setPicture(6, u"@s10"_s); // chosen by hand
+    w.autoAssign();
+    QStringList pictures;
+    for (const auto &f : w.fields())
+        pictures << f.picture;
+    QCOMPARE(pictures, (QStringList{u"@d2"_s, u"@t4"_s, u"@d17-"_s, u"@s40"_s, u"@n3"_s, u"@N30.9"_s, u"@s10"_s}));
+    // A first line that names no field gives no picture.
+    ImportController plain(*c.program);
+    QCOMPARE(plain.openFile(c.file("\"10/31/1959\",2:53\r\n", u"plain.csv"_s)), ImportController::Opened::Ok);
+    plain.autoAssign();
+    QCOMPARE(plain.fields().at(0).picture, u"@S1000"_s);
+    QCOMPARE(plain.fields().at(1).picture, u"@S1000"_s);
 }
 
 // Categories and media formats are made on the way, one for each name.
