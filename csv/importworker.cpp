@@ -53,6 +53,7 @@ ImportWorker::ImportWorker(const QString &catalogue, std::unique_ptr<CsvReader> 
     m_mediaField = songs.fieldIndex(mus::Media);
     m_categoryField = songs.fieldIndex(mus::CategoryID);
     m_timeField = songs.fieldIndex(mus::Time);
+    m_idField = songs.fieldIndex(mus::ID);
     const TableDecl &categories = tableDecl(TableId::Categories);
     m_categoryWidth = categories.fields.at(categories.fieldIndex(cat::Category)).size;
     m_blank = Record(&songs);
@@ -108,6 +109,14 @@ bool ImportWorker::batch(int maxLines, int milliseconds, const std::atomic<bool>
         fail(Failure::Storage, m_songs.label(), firstLine, m_db.error());
         return false;
     }
+    // Inside the transaction no other copy can take a number: every one above
+    // the highest is free.
+    const HighestNumber highest = highestNumber(m_songs, TableId::Songs);
+    if (!highest.ok()) {
+        fail(Failure::Storage, m_songs.label(), firstLine, m_db.error());
+        return false;
+    }
+    m_nextNumber = highest.number + 1;
     for (int lines = 0;;) {
         if (importLine() == Line::Failed)
             break;
@@ -185,6 +194,7 @@ ImportWorker::Line ImportWorker::importLine()
     }
     // The category and the media added for the song were written through
     // their own buffers: the song is still in its buffer.
+    song.setNumber(m_idField, m_nextNumber);
     if (m_songs.add() != StorageCode::NoError) {
         const StorageError error = m_db.error();
         undoLine();
@@ -199,6 +209,7 @@ ImportWorker::Line ImportWorker::importLine()
             return Line::Failed;
         }
     }
+    ++m_nextNumber;
     m_added.fetch_add(1, std::memory_order_relaxed);
     return Line::Added;
 }

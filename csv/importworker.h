@@ -19,6 +19,11 @@
 //   more than two hours was minutes and seconds ("2:53", as spreadsheets
 //   write song lengths, is 2 minutes 53 seconds).
 // - A line that gives the song no value at all (",,,") adds no song.
+// - Each song gets its number (MUS:ID) as the album link test numbers songs
+//   without one: the next after the highest in use, read again at the start
+//   of each transaction (another copy may have numbered songs in between),
+//   so that the songs can be put on albums at once. A transaction rolled
+//   back gives its numbers back with its songs.
 // - A song that cannot be added ends the work: the batch keeps the lines
 //   before it, the line's own category or media added on the way is undone
 //   with it, and the failure names the line of the file.
@@ -100,7 +105,8 @@ private:
     QList<bool> m_passesText; // by plan field: its picture takes the text as it is
     QList<bool> m_readsTime;  // by plan field: its picture is a time picture
     int m_lastUsedField = -1; // fields after it are not read
-    int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_categoryWidth = 0;
+    int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_idField = -1, m_categoryWidth = 0;
+    qint64 m_nextNumber = 1; // the number the next song gets
     Record m_blank;
     bool m_haveLine = false;
 

@@ -5,6 +5,7 @@
 
 #include "csv/csvreader.h"
 #include "csv/importworker.h"
+#include "maintenance/testalbumids.h"
 #include "store/values.h"
 
 #include <QBuffer>
@@ -68,6 +69,8 @@ private slots:
     void unreadableFileEndsTheImport();
     void encodings_data();
     void encodings();
+    void songsAreNumbered();
+    void failedBatchGivesBackItsNumbers();
     void failedSongStopsNamingItsLine();
     void refusedCommitKeepsNothingOfTheTick();
     void cancelKeepsEveryLineBefore();
@@ -154,8 +157,8 @@ void TestCsvImport::edgeCases()
     QCOMPARE(c.rows(TableId::Songs, fields), songs);
     QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
     QVERIFY(c.allTablesClosed());
-    // No song of an import has a number until the album link test gives it one.
-    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> 0"_s), 0);
+    // Every song has a number of its own, 1, 2, 3 ... in the order of the file.
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> rowid"_s), 0);
 }
 
 // A playing time read under a time picture is taken as the song form takes a
@@ -439,6 +442,85 @@ void TestCsvImport::encodings()
     QCOMPARE(importFile(c, file, u"MUS:Artist=1;MUS:Title=2;MUS:Album=3"_s), BatchRun::State::Completed);
     QCOMPARE(c.rows(TableId::Songs, {u"MUS:Artist"_s, u"MUS:Title"_s, u"MUS:Album"_s}),
              QStringList{u"Björk|Sigur Rós – “Ágætis byrjun”|Motörhead €"_s});
+}
+
+// Imported songs are numbered as the album link test numbers songs without a
+// number: upward from the highest number in use, read again in each of the
+// import's transactions (another copy may have numbered songs meanwhile), so
+// that they can be put on albums at once. Songs the import did not add keep
+// their numbers, an old song without one too.
+void TestCsvImport::songsAreNumbered()
+{
+    CsvCatalogue c;
+    c.add(TableId::Songs, {songFrom(u"Old|A|0|41||first"_s), songFrom(u"Old|A|0|5||second"_s),
+                           songFrom(u"Old|A|0|0||unnumbered"_s)});
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "song " + QByteArray::number(i) + ",Kind of Blue,Miles\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    w.assign(1, CsvCatalogue::target(u"MUS:Album"_s));
+    w.assign(2, CsvCatalogue::target(u"MUS:Artist"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(10);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    QVERIFY(run.tick());
+    // Another copy numbers a song between two of the import's transactions.
+    c.outside(u"UPDATE crxdata SET ID = 1000 WHERE Title = 'unnumbered'"_s);
+    while (run.tick()) {
+    }
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QStringList expected{u"first|41"_s, u"second|5"_s, u"unnumbered|1000"_s};
+    for (int i = 1; i <= 30; ++i)
+        expected << u"song %1|%2"_s.arg(i).arg(i <= 10 ? 41 + i : 1000 + i - 10);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
+    QCOMPARE(scalar(*c.program, u"SELECT count(DISTINCT ID) FROM crxdata"_s), 33);
+
+    // The link test finds nothing left to number among them.
+    c.outside(u"UPDATE crxdata SET ID = 0 WHERE Title = 'unnumbered'"_s);
+    TestAlbumIDs test(*c.program);
+    QCOMPARE(runToEnd(test), BatchRun::State::Completed);
+    expected[2] = u"unnumbered|1021"_s;
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
+}
+
+// A transaction of the import that is rolled back gives its numbers back:
+// none of its songs is left, and the next songs take the numbers after the
+// last song kept. A song that cannot be added takes no number either.
+void TestCsvImport::failedBatchGivesBackItsNumbers()
+{
+    CsvCatalogue c;
+    c.add(TableId::Songs, songFrom(u"Old|A|0|7||old"_s));
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "song " + QByteArray::number(i) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(10);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    QVERIFY(run.tick());
+    p->worker()->database().failNextCommit(10 /* an I/O error */);
+    QVERIFY(!run.tick());
+    QCOMPARE(run.state(), BatchRun::State::Stopped);
+    QStringList expected{u"old|7"_s};
+    for (int i = 1; i <= 10; ++i)
+        expected << u"song %1|%2"_s.arg(i).arg(7 + i);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
+
+    // The next import goes on from the last number kept; its failing song
+    // takes none.
+    c.outside(u"CREATE TRIGGER refuse BEFORE INSERT ON crxdata WHEN NEW.Title = 'boom' "
+              "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s);
+    QCOMPARE(importFile(c, "more 1\r\nmore 2\r\nboom\r\n", u"MUS:Title=1"_s), BatchRun::State::Stopped);
+    c.outside(u"DROP TRIGGER refuse"_s);
+    QCOMPARE(importFile(c, "last\r\n", u"MUS:Title=1"_s, {}, false), BatchRun::State::Completed);
+    expected << u"more 1|18"_s << u"more 2|19"_s << u"last|20"_s;
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
 }
 
 // A song that cannot be added stops the import: the lines before it are
