@@ -109,6 +109,19 @@ bool CsvReader::rewind()
     return seekTo(m_encoding.markBytes);
 }
 
+bool CsvReader::restore(const Mark &mark)
+{
+    if (!m_device)
+        return false;
+    m_failed = false;
+    if (!seekTo(mark.offset))
+        return false;
+    m_line = mark.line;
+    m_lineNumber = mark.lineNumber;
+    m_physicalLines = mark.physicalLines;
+    return true;
+}
+
 bool CsvReader::seekTo(qint64 offset)
 {
     m_atEnd = false;

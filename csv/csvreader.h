@@ -65,6 +65,17 @@ public:
     // Back before the first line.
     bool rewind();
 
+    // Where the reader stands, with the line read last, to come back to when
+    // the work done on the lines after it is undone (a transaction rolled back).
+    struct Mark {
+        qint64 offset = 0;
+        QString line;
+        qint64 lineNumber = 0, physicalLines = 0;
+    };
+    Mark mark() const { return {position(), m_line, m_lineNumber, m_physicalLines}; }
+    // False when the device cannot go back there (failed() is then true).
+    bool restore(const Mark &mark);
+
     bool failed() const { return m_failed; }
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }

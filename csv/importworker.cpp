@@ -104,11 +104,19 @@ bool ImportWorker::batch(int maxLines, int milliseconds, const std::atomic<bool>
     QElapsedTimer timer;
     timer.start();
     const qint64 firstLine = m_reader->lineNumber();
-    WriteTransaction tx(m_db);
+    const BatchStart start{m_reader->mark(), m_haveLine, doneBytes(), songsAdded(), linesPassedOver()};
+    // A short wait for the lock, tried again and again: the batch waits for
+    // another copy as long as it takes, and a cancel is seen in between.
+    WriteTransaction tx(m_db, kLockWaitMilliseconds);
     if (tx.begun() != StorageCode::NoError) {
+        if (isContention(m_db.error())) {
+            m_waiting = true;
+            return true;
+        }
         fail(Failure::Storage, m_songs.label(), firstLine, m_db.error());
         return false;
     }
+    m_waiting = false;
     // Inside the transaction no other copy can take a number: every one above
     // the highest is free.
     const HighestNumber highest = highestNumber(m_songs, TableId::Songs);
@@ -131,17 +139,56 @@ bool ImportWorker::batch(int maxLines, int milliseconds, const std::atomic<bool>
             || Database::writersWaiting() > 0)
             break;
     }
+    // Another copy in the way (of a statement, or of the commit) ends no
+    // import: the batch runs again, from where it began, once it can.
+    if (m_failure && m_failure->kind == Failure::Storage && isContention(m_failure->error)) {
+        tx.rollback();
+        if (backTo(start))
+            m_waiting = true;
+        return !m_failure;
+    }
     // The lines before a failure are kept. A refused commit keeps nothing of
     // the batch, and the failure then names its first line.
     if (tx.commit() != StorageCode::NoError) {
         const StorageError error = m_db.error();
         tx.rollback();
-        m_categoryIds.clear();
-        m_mediaNames.clear();
-        m_failure.reset();
+        if (!backTo(start))
+            return false;
+        if (isContention(error)) {
+            m_waiting = true;
+            return true;
+        }
         fail(Failure::Storage, m_songs.label(), firstLine, error);
     }
     return !m_failure && m_haveLine;
+}
+
+bool ImportWorker::isContention(const StorageError &error)
+{
+    // The engine's "busy" and "locked" results, as its primary codes.
+    constexpr int kBusy = 5, kLocked = 6;
+    const int engine = error.systemCode & 0xff;
+    return error.code == StorageCode::TableLocked
+           || (error.code == StorageCode::TransactionFailed && (engine == kBusy || engine == kLocked));
+}
+
+bool ImportWorker::backTo(const BatchStart &start)
+{
+    // The tables put their buffers back themselves when the transaction is
+    // rolled back; the rest is the work's own.
+    m_failure.reset();
+    m_savepoint.reset();
+    m_categoryIds.clear();
+    m_mediaNames.clear();
+    m_haveLine = start.haveLine;
+    m_doneBytes.store(start.doneBytes, std::memory_order_relaxed);
+    m_added.store(start.added, std::memory_order_relaxed);
+    m_passedOver.store(start.passedOver, std::memory_order_relaxed);
+    if (!m_reader->restore(start.mark)) {
+        fail(Failure::Read, m_reader->fileName(), start.mark.lineNumber, {});
+        return false;
+    }
+    return true;
 }
 
 ImportWorker::Line ImportWorker::importLine()

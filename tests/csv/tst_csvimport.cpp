@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -48,6 +50,64 @@ BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QStri
 
 QString day(int y, int m, int d) { return QString::number(dayNumber(QDate(y, m, d))); }
 
+const QString kWaiting = u"Waiting for another copy of Cantorix to finish writing"_s;
+
+// Another copy of the program that takes the catalogue's write lock and keeps
+// it, on a connection of its own made before the import starts.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &path) : m_db(path) { m_connected = m_db.connect(false) == StorageCode::NoError; }
+    ~LockHolder() { release(); }
+    bool connected() const { return m_connected; }
+
+    // Takes the lock and returns once it is held; keeps it for ms, or until release().
+    bool hold(int ms)
+    {
+        release();
+        m_held = m_releaseAsked = m_lapsed = false;
+        m_thread = std::thread([this, ms] {
+            WriteTransaction tx(m_db, 60'000);
+            std::unique_lock lock(m_mutex);
+            m_held = tx.begun() == StorageCode::NoError;
+            m_begun = true;
+            m_changed.notify_all();
+            if (!m_held)
+                return;
+            m_lapsed = !m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_releaseAsked; });
+            m_held = false;
+            (void)tx.commit();
+        });
+        std::unique_lock lock(m_mutex);
+        m_begun = false;
+        m_changed.wait(lock, [this] { return m_begun; });
+        return m_held;
+    }
+    bool holding()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_releaseAsked = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    Database m_db;
+    bool m_connected = false;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_begun = false, m_held = false, m_releaseAsked = false, m_lapsed = false;
+};
+
 } // namespace
 
 class TestCsvImport : public QObject
@@ -78,6 +138,9 @@ private slots:
     void readErrorStopsWithAMessage();
     void binaryJunk();
     void anotherWriterGetsInAtOnce();
+    void waitsForAnotherCopy();
+    void cancelWhileWaiting();
+    void busyCommitRunsTheBatchAgain();
     void percentFollowsTheBytesRead();
 };
 
@@ -716,6 +779,129 @@ void TestCsvImport::anotherWriterGetsInAtOnce()
     }
     QCOMPARE(run.state(), BatchRun::State::Completed);
     QCOMPARE(c.count(TableId::Songs), 20000);
+}
+
+// Another copy holding the write lock longer than a write waits for it does
+// not end the import: the import says that it waits, and goes on when the
+// lock is free, every song stored once.
+void TestCsvImport::waitsForAnotherCopy()
+{
+    CsvCatalogue c;
+    LockHolder other(c.path);
+    QVERIFY(other.connected());
+    QByteArray file;
+    for (int i = 1; i <= 1000; ++i)
+        file += "song " + QByteArray::number(i) + ",Kind " + QByteArray::number(i % 7) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(100);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    const QList<qint64> holdAt{100, 400, 700};
+    qsizetype holds = 0;
+    QStringList statuses;
+    for (;;) {
+        if (holds < holdAt.size() && p->songsAdded() >= holdAt.at(holds)) {
+            // Longer than the two seconds a write waits for the lock.
+            QVERIFY(other.hold(2500));
+            ++holds;
+        }
+        const bool more = run.tick();
+        if (statuses.isEmpty() || statuses.last() != run.statusText())
+            statuses << run.statusText();
+        if (!more)
+            break;
+    }
+    other.release();
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QCOMPARE(holds, holdAt.size());
+    QCOMPARE(statuses, (QStringList{u"Importing"_s, kWaiting, u"Importing"_s, kWaiting, u"Importing"_s, kWaiting,
+                                    u"Importing"_s, u"Process Completed"_s}));
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    QCOMPARE(c.count(TableId::Songs), 1000);
+    QCOMPARE(scalar(*c.program, u"SELECT count(DISTINCT Title) FROM crxdata"_s), 1000);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> rowid"_s), 0);
+    QCOMPARE(c.rows(TableId::Categories, {u"CAT:Category"_s}).size(), 7);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE CategoryID NOT IN (SELECT CategoryID FROM CRXCAT)"_s),
+             0);
+    QVERIFY(c.allTablesClosed());
+}
+
+// Cancel ends an import that waits for another copy at once, without waiting
+// for the other copy; what was stored before stays.
+void TestCsvImport::cancelWhileWaiting()
+{
+    CsvCatalogue c;
+    LockHolder other(c.path);
+    QVERIFY(other.connected());
+    QByteArray file;
+    for (int i = 1; i <= 100'000; ++i)
+        file += "song " + QByteArray::number(i) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess(); // on its own thread
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    while (p->songsAdded() == 0)
+        QVERIFY(run.tick());
+    QVERIFY(other.hold(60'000));
+    while (run.statusText() != kWaiting)
+        QVERIFY(run.tick());
+    run.cancel();
+    QCOMPARE(run.state(), BatchRun::State::Cancelled);
+    QVERIFY(other.holding()); // the cancel did not wait for it
+    other.release();
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    const qint64 stored = c.count(TableId::Songs);
+    QVERIFY(stored > 0 && stored < 100'000);
+    QCOMPARE(p->songsAdded(), stored);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> rowid"_s), 0);
+    QVERIFY(c.allTablesClosed());
+}
+
+// A commit refused because another copy holds the lock runs the batch again
+// from where it began, as if it had never run: its categories and media are
+// added again, its songs numbered again, the percentage goes back.
+void TestCsvImport::busyCommitRunsTheBatchAgain()
+{
+    CsvCatalogue c;
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "song " + QByteArray::number(i) + "," + (i <= 10 ? "Early" : i <= 20 ? "Late" : "Last") + ","
+                + (i <= 10 ? "CD" : "MiniDisc") + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
+    w.assign(2, CsvCatalogue::target(u"MUS:Media"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(10);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    QVERIFY(run.tick());
+    const int percent = run.percent();
+    QCOMPARE(p->songsAdded(), 10);
+    p->worker()->database().failNextCommit(5 /* the engine's "busy" */);
+    QVERIFY(run.tick());
+    QCOMPARE(run.statusText(), kWaiting);
+    QCOMPARE(run.percent(), percent);
+    QCOMPARE(p->songsAdded(), 10);
+    QCOMPARE(c.count(TableId::Songs), 10);
+    while (run.tick()) {
+    }
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    QStringList expected;
+    for (int i = 1; i <= 30; ++i)
+        expected << u"song %1|%2|%3"_s.arg(i).arg(i).arg(i <= 10 ? 1 : i <= 20 ? 2 : 3);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s, u"MUS:CategoryID"_s}), expected);
+    QCOMPARE(c.rows(TableId::Categories, {u"CAT:CategoryID"_s, u"CAT:Category"_s}),
+             (QStringList{u"1|Early"_s, u"2|Late"_s, u"3|Last"_s}));
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxmedia WHERE Media = 'MiniDisc'"_s), 1);
 }
 
 void TestCsvImport::percentFollowsTheBytesRead()
