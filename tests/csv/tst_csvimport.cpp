@@ -10,12 +10,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
 
 #include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <csignal>
 #include <thread>
 
 using namespace cx;
@@ -141,6 +143,7 @@ private slots:
     void waitsForAnotherCopy();
     void cancelWhileWaiting();
     void busyCommitRunsTheBatchAgain();
+    void killedImportLeavesWholeSongs();
     void percentFollowsTheBytesRead();
 };
 
@@ -902,6 +905,56 @@ void TestCsvImport::busyCommitRunsTheBatchAgain()
     QCOMPARE(c.rows(TableId::Categories, {u"CAT:CategoryID"_s, u"CAT:Category"_s}),
              (QStringList{u"1|Early"_s, u"2|Late"_s, u"3|Last"_s}));
     QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxmedia WHERE Media = 'MiniDisc'"_s), 1);
+}
+
+// An import killed at any moment leaves whole transactions: the songs of the
+// file's first lines, each once and whole, numbered on from the songs before,
+// with their categories in the list, and a catalogue that checks clean.
+void TestCsvImport::killedImportLeavesWholeSongs()
+{
+    CsvCatalogue c;
+    QByteArray file;
+    for (int i = 1; i <= 120'000; ++i)
+        file += "song " + QByteArray::number(i) + ",Kind " + QByteArray::number(i % 50) + "\r\n";
+    const QString path = c.file(file);
+    qint64 rows = 0;
+    for (const qint64 killAfter : {1, 60'000}) {
+        QProcess importer;
+        importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        importer.start(QStringLiteral(CSV_IMPORTER), {c.path, path});
+        QVERIFY(importer.waitForStarted());
+        qint64 added = 0;
+        while (added < killAfter) {
+            QVERIFY2(importer.waitForReadyRead(60'000), "the import ended or stalled before it was killed");
+            while (importer.canReadLine())
+                added = importer.readLine().trimmed().toLongLong();
+        }
+        ::kill(pid_t(importer.processId()), SIGKILL);
+        QVERIFY(importer.waitForFinished());
+        QCOMPARE(importer.exitStatus(), QProcess::CrashExit);
+
+        Statement check = c.program->database().statement(u"PRAGMA integrity_check"_s);
+        QVERIFY(check.next());
+        QCOMPARE(check.text(0), u"ok"_s);
+        check.reset();
+        // Each import's songs are the file's first lines in order.
+        Statement songs = c.program->database().statement(u"SELECT rowid, ID, Title, CategoryID FROM crxdata ORDER BY rowid"_s);
+        qint64 expected = 1;
+        rows = 0;
+        while (songs.next()) {
+            ++rows;
+            QCOMPARE(songs.integer(1), songs.integer(0));
+            if (songs.text(2) == u"song 1"_s)
+                expected = 1;
+            QCOMPARE(songs.text(2), u"song %1"_s.arg(expected++));
+        }
+        songs.reset();
+    }
+    // The second import was killed after several of its transactions.
+    QVERIFY(rows > 0 && rows < 2 * 120'000);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE CategoryID NOT IN (SELECT CategoryID FROM CRXCAT)"_s),
+             0);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM CRXCAT"_s), 50);
 }
 
 void TestCsvImport::percentFollowsTheBytesRead()
