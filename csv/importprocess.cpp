@@ -28,7 +28,7 @@ ImportProcess::~ImportProcess()
 QString ImportProcess::statusText() const
 {
     if (m_worker && m_worker->waiting())
-        return tr("Waiting for another copy of Cantorix to finish writing");
+        return tr("Waiting for another copy of Cantorix...");
     return tr("Importing");
 }
 
