@@ -216,7 +216,10 @@ ImportWorker::Line ImportWorker::importLine()
                 categoryText = value.toString();
                 categoryGiven = true;
             } else {
-                store(m_targets.at(t), value, m_readsTime.at(f), song);
+                // "2:53" is minutes and seconds by the song form's rule; a
+                // text that names its hours ("02:05:00", as the export writes
+                // a long song) means what it says.
+                store(m_targets.at(t), value, m_readsTime.at(f) && text.count(u':') < 2, song);
             }
         }
     }

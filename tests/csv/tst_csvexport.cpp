@@ -385,9 +385,10 @@ void TestCsvExport::defaultsReadBackWithAuto()
     const QList<qint64> releases{0, 1959, dayNumber(QDate(1959, 10, 31)), dayNumber(QDate(2024, 2, 29)),
                                  dayNumber(QDate(1801, 1, 1))};
     const QList<qint64> played{0, dayNumber(QDate(2001, 12, 31)), dayNumber(QDate(2025, 6, 3))};
-    // Song lengths as the song form stores them, up to its two hours.
+    // Song lengths up to the song form's two hours, and a long one (a whole
+    // concert imported earlier) that is written with its hours.
     const QList<qint64> times{0, timeValue(0, 2, 53), timeValue(0, 0, 1), timeValue(0, 59, 59), timeValue(1, 59, 59),
-                              timeValue(2, 0, 0)};
+                              timeValue(2, 0, 0), timeValue(3, 10, 5)};
     QList<QVariantMap> songs;
     for (int i = 0; i < 30; ++i) {
         songs << song(u"Artist %1, \"The\""_s.arg(i), u"Title %1"_s.arg(i),

@@ -191,6 +191,8 @@ void TestCsvImport::playingTimes_data()
     row("1:59:00", "@t4", timeValue(1, 59, 0));
     row("2:00", "@t4", timeValue(2, 0, 0));
     row("2:00:00", "@t4", timeValue(2, 0, 0));
+    row("02:05:00", "@t4", timeValue(2, 5, 0));
+    row("10:00:00", "@t4", timeValue(10, 0, 0));
     row("00:00:00", "@t4", 0);
     row("", "@t4", 0);
     row("not a time", "@t4", 0);
