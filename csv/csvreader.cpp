@@ -64,6 +64,10 @@ CsvReader::Opened CsvReader::start()
         return Opened::Failed;
     }
     m_encoding = detectEncoding(head, head.size() >= m_size);
+    if (!m_encoding.isText) {
+        close();
+        return Opened::NotText;
+    }
     m_unit = m_encoding.encoding == TextEncoding::Utf16LittleEndian
                      || m_encoding.encoding == TextEncoding::Utf16BigEndian
                  ? 2
@@ -103,6 +107,19 @@ bool CsvReader::rewind()
     m_lineNumber = 0;
     m_physicalLines = 0;
     return seekTo(m_encoding.markBytes);
+}
+
+bool CsvReader::restore(const Mark &mark)
+{
+    if (!m_device)
+        return false;
+    m_failed = false;
+    if (!seekTo(mark.offset))
+        return false;
+    m_line = mark.line;
+    m_lineNumber = mark.lineNumber;
+    m_physicalLines = mark.physicalLines;
+    return true;
 }
 
 bool CsvReader::seekTo(qint64 offset)

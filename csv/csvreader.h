@@ -6,7 +6,7 @@
 //   A line with no characters at all holds nothing and is passed over; a byte
 //   order mark at the start of a line (files put one after another) is no text.
 // - The encoding is found when the file is opened (textdecoding.h), before
-//   its first line is shown.
+//   its first line is shown; a file whose start is no text is not read at all.
 // - A quoted field may hold line breaks, as spreadsheets write them: when a
 //   line ends inside a quoted field, the next lines belong to the same line of
 //   fields, up to the quote that closes it, each break kept as it was in the
@@ -33,7 +33,7 @@ class CsvReader
 public:
     static constexpr int kMaxLine = 16000;
 
-    enum class Opened { Ok, Empty, Failed };
+    enum class Opened { Ok, Empty, NotText, Failed };
 
     CsvReader();
     ~CsvReader();
@@ -41,7 +41,9 @@ public:
     CsvReader &operator=(const CsvReader &) = delete;
 
     // Opens a file for reading and finds its encoding. Empty for a file with no
-    // bytes; Failed when it cannot be opened or read (errorCode(), errorText()).
+    // bytes; NotText for one whose start is no text (binary bytes, see
+    // textdecoding.h), which is closed again unread; Failed when it cannot be
+    // opened or read (errorCode(), errorText()).
     Opened open(const QString &path);
     // Reads an open, seekable device instead of a file (name is for messages).
     Opened open(std::unique_ptr<QIODevice> device, const QString &name);
@@ -62,6 +64,17 @@ public:
     qint64 position() const { return m_bufferStart + m_bufferPos; }
     // Back before the first line.
     bool rewind();
+
+    // Where the reader stands, with the line read last, to come back to when
+    // the work done on the lines after it is undone (a transaction rolled back).
+    struct Mark {
+        qint64 offset = 0;
+        QString line;
+        qint64 lineNumber = 0, physicalLines = 0;
+    };
+    Mark mark() const { return {position(), m_line, m_lineNumber, m_physicalLines}; }
+    // False when the device cannot go back there (failed() is then true).
+    bool restore(const Mark &mark);
 
     bool failed() const { return m_failed; }
     int errorCode() const { return m_errorCode; }

@@ -3,8 +3,11 @@
 #include "csv/csvline.h"
 #include "csv/csvmessages.h"
 #include "csv/csvreader.h"
+#include "csv/exportcontroller.h"
 #include "csv/importprocess.h"
 #include "store/program.h"
+
+#include <QFileInfo>
 
 namespace cx {
 
@@ -33,6 +36,7 @@ bool ImportController::chooseFile(const FileChooser &choose)
         case Opened::Ok:
             return true;
         case Opened::Empty:
+        case Opened::NotText:
             continue; // said so; the dialog opens again
         case Opened::Failed:
             return false;
@@ -61,6 +65,15 @@ ImportController::Opened ImportController::openFile(const QString &path)
         m_program.prompter().show({tr("Attention!"), tr("That file is empty!  Please pick another file."),
                                    Icon::Exclamation, Ok, Ok});
         return Opened::Empty;
+    case CsvReader::Opened::NotText:
+        // Nothing of it has been read into the lists, let alone the catalogue.
+        m_program.prompter().show(
+            {tr("Attention!"),
+             tr("%1 is not a text file: it holds bytes that no comma-delimited file holds.  Please pick "
+                "another file.")
+                 .arg(QFileInfo(path).fileName()),
+             Icon::Exclamation, Ok, Ok});
+        return Opened::NotText;
     case CsvReader::Opened::Failed:
         break;
     }
@@ -73,6 +86,7 @@ ImportController::Opened ImportController::openFile(const QString &path)
 bool ImportController::prepare()
 {
     m_fields.clear();
+    m_pictureChosen.clear();
     m_assigned.fill(-1);
     m_firstValues.clear();
     m_movedOn = false;
@@ -83,6 +97,7 @@ bool ImportController::prepare()
     QString text;
     for (int n = 1; first.next(text) != CsvLine::NoField; ++n) {
         m_fields.append({QStringLiteral("Field_%1").arg(n), textPicture(), {}});
+        m_pictureChosen.append(false);
         m_firstValues << text;
     }
     // A field the second line gives unquoted holds a number.
@@ -159,6 +174,7 @@ void ImportController::setPicture(int field, const QString &picture)
     if (field < 0 || field >= m_fields.size() || picture.trimmed().isEmpty())
         return;
     m_fields[field].picture = picture.trimmed();
+    m_pictureChosen[field] = true;
     emit changed();
 }
 
@@ -184,12 +200,15 @@ void ImportController::autoAssign()
 {
     if (!canAuto())
         return;
-    auto fieldNamed = [this](QStringView name, QStringView bare) {
-        for (int f = 0; f < m_firstValues.size(); ++f) {
-            const QString value = m_firstValues.at(f).trimmed();
-            if (value.compare(name, Qt::CaseInsensitive) == 0 || value.compare(bare, Qt::CaseInsensitive) == 0)
+    auto names = [this](int f, QStringView name) {
+        const QString value = m_firstValues.at(f).trimmed();
+        const QStringView bare = name.sliced(name.indexOf(u':') + 1);
+        return value.compare(name, Qt::CaseInsensitive) == 0 || value.compare(bare, Qt::CaseInsensitive) == 0;
+    };
+    auto fieldNamed = [this, &names](QStringView name) {
+        for (int f = 0; f < m_firstValues.size(); ++f)
+            if (names(f, name))
                 return f;
-        }
         return -1;
     };
     bool found = false;
@@ -201,9 +220,9 @@ void ImportController::autoAssign()
         // The song's category is read as a category name: a field of names
         // (an export's CAT:Category) serves it before one of numbers.
         if (name.view() == mus::CategoryID.view())
-            f = fieldNamed(cat::Category.view(), cat::Category.bare());
+            f = fieldNamed(cat::Category.view());
         if (f < 0)
-            f = fieldNamed(name.view(), name.bare());
+            f = fieldNamed(name.view());
         if (f >= 0) {
             m_assigned[t] = f;
             found = true;
@@ -212,6 +231,20 @@ void ImportController::autoAssign()
     // A first line that names no field is no header: it stays a song.
     if (found)
         m_stripHeader = true;
+    // The export writes dates and times under their pictures ("10/31/1959",
+    // "00:02:53"); read under the first pictures (text, or a plain number)
+    // they would all be lost.
+    const QList<ExportField> exported = ExportController::offeredFields();
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (m_pictureChosen.at(f))
+            continue;
+        for (const ExportField &e : exported) {
+            if (names(f, e.name)) {
+                m_fields[f].picture = e.picture;
+                break;
+            }
+        }
+    }
     emit changed();
 }
 

@@ -32,14 +32,15 @@ public:
 
     // Asks the user for a file: its path, or empty when the dialog was cancelled.
     using FileChooser = std::function<QString()>;
-    enum class Opened { Ok, Empty, Failed };
+    enum class Opened { Ok, Empty, NotText, Failed };
 
     explicit ImportController(Program &program, QObject *parent = nullptr);
     ~ImportController() override;
 
-    // Asks for the file until one can be used: an empty file says so and asks
-    // again. False when the dialog was cancelled or the file could not be
-    // opened (its message has been shown): the import ends.
+    // Asks for the file until one can be used: an empty file, or one that holds
+    // no text (a picture, an archive), says so and asks again. False when the
+    // dialog was cancelled or the file could not be opened (its message has
+    // been shown): the import ends.
     bool chooseFile(const FileChooser &choose);
     // Opens a file and fills the lists from its first two lines. A file with no
     // line at all counts as empty.
@@ -78,7 +79,9 @@ public:
     // first line is its name ("MUS:Title", or without the table's prefix,
     // "Title"; case ignored); MUS:CategoryID, which reads category names,
     // takes a field named CAT:Category first. When any was found the first
-    // line is taken as a header.
+    // line is taken as a header. Each field the header names gets the picture
+    // the export writes that field under (dates and times are read back as
+    // they were written), unless the user gave it one.
     void autoAssign();
 
     bool stripHeader() const { return m_stripHeader; }
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<CsvReader> m_reader;
     QList<ImportField> m_fields;
     QStringList m_firstValues; // the first line's fields, for A&uto
+    QList<bool> m_pictureChosen; // by field: the user gave it its picture
     QList<int> m_assigned;     // by target
     qint64 m_record = 0;
     bool m_hasPending = false;

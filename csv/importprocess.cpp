@@ -25,7 +25,12 @@ ImportProcess::~ImportProcess()
     closeTables();
 }
 
-QString ImportProcess::statusText() const { return tr("Importing"); }
+QString ImportProcess::statusText() const
+{
+    if (m_worker && m_worker->waiting())
+        return tr("Waiting for another copy of Cantorix...");
+    return tr("Importing");
+}
 
 qint64 ImportProcess::songsAdded() const { return m_worker ? m_worker->songsAdded() : m_songsAdded; }
 

@@ -12,9 +12,13 @@
 // on and commits: every line read before is stored. When another window of
 // the program begins a write of its own, the work commits at once and lets
 // it in; another copy of the program waits at most for one transaction.
+// Another copy that holds the lock longer is waited for, however long it
+// takes (the status line says so; Cancel still ends the import): the work
+// tries again for the lock, and a batch that met the other copy midway runs
+// again from its start.
 //
-// A song that cannot be added, a failed commit or a file that cannot be read
-// on ends the import; its message (naming the line of the file) is shown
+// A song that cannot be added, a commit refused for another reason than
+// another copy's lock, or a file that cannot be read on ends the import; its message (naming the line of the file) is shown
 // once the work has ended, so that no lock is held while it is up.
 #include "csv/importplan.h"
 #include "maintenance/batchprocess.h"

@@ -4,7 +4,9 @@
 #include "csv/csvreader.h"
 #include "platform/storage/transaction.h"
 #include "store/autonumber.h"
+#include "store/picture.h"
 #include "store/tables.h"
+#include "store/values.h"
 
 #include <QElapsedTimer>
 
@@ -44,12 +46,14 @@ ImportWorker::ImportWorker(const QString &catalogue, std::unique_ptr<CsvReader> 
     }
     for (int f = 0; f < m_plan.fields.size(); ++f) {
         m_passesText << picturePassesText(m_plan.fields.at(f).picture);
+        m_readsTime << (Picture::cached(m_plan.fields.at(f).picture).kind() == Picture::Kind::Time);
         if (!m_plan.fields.at(f).targets.isEmpty())
             m_lastUsedField = f;
     }
     m_mediaField = songs.fieldIndex(mus::Media);
     m_categoryField = songs.fieldIndex(mus::CategoryID);
     m_timeField = songs.fieldIndex(mus::Time);
+    m_idField = songs.fieldIndex(mus::ID);
     const TableDecl &categories = tableDecl(TableId::Categories);
     m_categoryWidth = categories.fields.at(categories.fieldIndex(cat::Category)).size;
     m_blank = Record(&songs);
@@ -100,11 +104,27 @@ bool ImportWorker::batch(int maxLines, int milliseconds, const std::atomic<bool>
     QElapsedTimer timer;
     timer.start();
     const qint64 firstLine = m_reader->lineNumber();
-    WriteTransaction tx(m_db);
+    const BatchStart start{m_reader->mark(), m_haveLine, doneBytes(), songsAdded(), linesPassedOver()};
+    // A short wait for the lock, tried again and again: the batch waits for
+    // another copy as long as it takes, and a cancel is seen in between.
+    WriteTransaction tx(m_db, kLockWaitMilliseconds);
     if (tx.begun() != StorageCode::NoError) {
+        if (isContention(m_db.error())) {
+            m_waiting = true;
+            return true;
+        }
         fail(Failure::Storage, m_songs.label(), firstLine, m_db.error());
         return false;
     }
+    m_waiting = false;
+    // Inside the transaction no other copy can take a number: every one above
+    // the highest is free.
+    const HighestNumber highest = highestNumber(m_songs, TableId::Songs);
+    if (!highest.ok()) {
+        fail(Failure::Storage, m_songs.label(), firstLine, m_db.error());
+        return false;
+    }
+    m_nextNumber = highest.number + 1;
     for (int lines = 0;;) {
         if (importLine() == Line::Failed)
             break;
@@ -119,17 +139,56 @@ bool ImportWorker::batch(int maxLines, int milliseconds, const std::atomic<bool>
             || Database::writersWaiting() > 0)
             break;
     }
+    // Another copy in the way (of a statement, or of the commit) ends no
+    // import: the batch runs again, from where it began, once it can.
+    if (m_failure && m_failure->kind == Failure::Storage && isContention(m_failure->error)) {
+        tx.rollback();
+        if (backTo(start))
+            m_waiting = true;
+        return !m_failure;
+    }
     // The lines before a failure are kept. A refused commit keeps nothing of
     // the batch, and the failure then names its first line.
     if (tx.commit() != StorageCode::NoError) {
         const StorageError error = m_db.error();
         tx.rollback();
-        m_categoryIds.clear();
-        m_mediaNames.clear();
-        m_failure.reset();
+        if (!backTo(start))
+            return false;
+        if (isContention(error)) {
+            m_waiting = true;
+            return true;
+        }
         fail(Failure::Storage, m_songs.label(), firstLine, error);
     }
     return !m_failure && m_haveLine;
+}
+
+bool ImportWorker::isContention(const StorageError &error)
+{
+    // The engine's "busy" and "locked" results, as its primary codes.
+    constexpr int kBusy = 5, kLocked = 6;
+    const int engine = error.systemCode & 0xff;
+    return error.code == StorageCode::TableLocked
+           || (error.code == StorageCode::TransactionFailed && (engine == kBusy || engine == kLocked));
+}
+
+bool ImportWorker::backTo(const BatchStart &start)
+{
+    // The tables put their buffers back themselves when the transaction is
+    // rolled back; the rest is the work's own.
+    m_failure.reset();
+    m_savepoint.reset();
+    m_categoryIds.clear();
+    m_mediaNames.clear();
+    m_haveLine = start.haveLine;
+    m_doneBytes.store(start.doneBytes, std::memory_order_relaxed);
+    m_added.store(start.added, std::memory_order_relaxed);
+    m_passedOver.store(start.passedOver, std::memory_order_relaxed);
+    if (!m_reader->restore(start.mark)) {
+        fail(Failure::Read, m_reader->fileName(), start.mark.lineNumber, {});
+        return false;
+    }
+    return true;
 }
 
 ImportWorker::Line ImportWorker::importLine()
@@ -157,7 +216,10 @@ ImportWorker::Line ImportWorker::importLine()
                 categoryText = value.toString();
                 categoryGiven = true;
             } else {
-                store(m_targets.at(t), value, song);
+                // "2:53" is minutes and seconds by the song form's rule; a
+                // text that names its hours ("02:05:00", as the export writes
+                // a long song) means what it says.
+                store(m_targets.at(t), value, m_readsTime.at(f) && text.count(u':') < 2, song);
             }
         }
     }
@@ -182,6 +244,7 @@ ImportWorker::Line ImportWorker::importLine()
     }
     // The category and the media added for the song were written through
     // their own buffers: the song is still in its buffer.
+    song.setNumber(m_idField, m_nextNumber);
     if (m_songs.add() != StorageCode::NoError) {
         const StorageError error = m_db.error();
         undoLine();
@@ -196,6 +259,7 @@ ImportWorker::Line ImportWorker::importLine()
             return Line::Failed;
         }
     }
+    ++m_nextNumber;
     m_added.fetch_add(1, std::memory_order_relaxed);
     return Line::Added;
 }
@@ -212,7 +276,7 @@ void ImportWorker::undoLine()
         m_mediaNames.remove(name);
 }
 
-void ImportWorker::store(const Target &target, const QVariant &value, Record &song)
+void ImportWorker::store(const Target &target, const QVariant &value, bool timeTyped, Record &song)
 {
     const bool isText = value.typeId() == QMetaType::QString;
     switch (target.kind) {
@@ -229,6 +293,8 @@ void ImportWorker::store(const Target &target, const QVariant &value, Record &so
         // A value the field cannot hold is no value of it: 0, not the wrapped remainder.
         if (!fits || n < f.lowest() || n > f.highest())
             n = 0;
+        if (target.index == m_timeField && timeTyped)
+            n = durationEntry(n);
         // A playing time of no length ("00:00:00", as a song without one is
         // exported) is no playing time.
         if (target.index == m_timeField && n == 1)

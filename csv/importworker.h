@@ -14,11 +14,26 @@
 //   the lists and the song form know.
 // - A number too large for its field, or a text that is no number, gives 0;
 //   so does a date or time that does not fit its picture. A playing time of
-//   no length is no playing time (0).
+//   no length is no playing time (0). A playing time read under a time
+//   picture is taken as the song form takes a typed one: read hours first,
+//   more than two hours was minutes and seconds ("2:53", as spreadsheets
+//   write song lengths, is 2 minutes 53 seconds).
 // - A line that gives the song no value at all (",,,") adds no song.
+// - Each song gets its number (MUS:ID) as the album link test numbers songs
+//   without one: the next after the highest in use, read again at the start
+//   of each transaction (another copy may have numbered songs in between),
+//   so that the songs can be put on albums at once. A transaction rolled
+//   back gives its numbers back with its songs.
 // - A song that cannot be added ends the work: the batch keeps the lines
 //   before it, the line's own category or media added on the way is undone
 //   with it, and the failure names the line of the file.
+// - Another copy of the program holding the write lock ends nothing: a batch
+//   that cannot begin, or whose statement or commit finds the lock taken, is
+//   rolled back and runs again from where it began, as if it had never run
+//   (the tables' buffers, the file's position, the counts, the names found
+//   and the song numbers all go back), for as long as the other copy writes.
+//   waiting() says so meanwhile.
+#include "csv/csvreader.h"
 #include "csv/importplan.h"
 #include "platform/storage/database.h"
 #include "platform/storage/record.h"
@@ -33,7 +48,6 @@
 
 namespace cx {
 
-class CsvReader;
 class Savepoint;
 
 class ImportWorker
@@ -56,8 +70,13 @@ public:
     bool open();
     // One write transaction: lines until the time is up, maxLines are done,
     // stop is set (checked after every line), another writer of this program
-    // waits, or the file ends. True while lines remain and nothing failed.
+    // waits, or the file ends. True while lines remain and nothing failed;
+    // also when another copy held the lock and nothing was done (waiting()).
     bool batch(int maxLines, int milliseconds, const std::atomic<bool> &stop);
+    // The last batch found the lock held by another copy and waits to run.
+    bool waiting() const { return m_waiting.load(std::memory_order_relaxed); }
+    // How long one try at the lock waits before batch() returns (to try again).
+    static constexpr int kLockWaitMilliseconds = 250;
     bool atEnd() const { return !m_haveLine; }
 
     const std::optional<Failure> &failure() const { return m_failure; }
@@ -76,9 +95,16 @@ private:
         int index = -1; // field or memo of the songs declaration
     };
     enum class Line { Added, PassedOver, Failed };
+    // What a batch changes besides the catalogue, as it was when it began.
+    struct BatchStart {
+        CsvReader::Mark mark;
+        bool haveLine = false;
+        qint64 doneBytes = 0, added = 0, passedOver = 0;
+    };
 
     Line importLine();
-    void store(const Target &target, const QVariant &value, Record &song);
+    // timeTyped: the value was read under a time picture.
+    void store(const Target &target, const QVariant &value, bool timeTyped, Record &song);
     // The category number for a name, adding the category when it is new; 0
     // when it cannot be added.
     qint64 categoryFor(const QString &name);
@@ -86,6 +112,10 @@ private:
     bool mediaKnown(const QString &name);
     bool beginLineSavepoint();
     void undoLine();
+    // After a roll back: everything as it was when the batch began. False
+    // when the file cannot be read from there again (the failure is set).
+    bool backTo(const BatchStart &start);
+    static bool isContention(const StorageError &error);
     void fail(Failure::Kind kind, const QString &table, qint64 line, const StorageError &error);
 
     Database m_db;
@@ -94,8 +124,10 @@ private:
     ImportPlan m_plan;
     QList<Target> m_targets;  // by importTargets() index
     QList<bool> m_passesText; // by plan field: its picture takes the text as it is
+    QList<bool> m_readsTime;  // by plan field: its picture is a time picture
     int m_lastUsedField = -1; // fields after it are not read
-    int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_categoryWidth = 0;
+    int m_mediaField = -1, m_categoryField = -1, m_timeField = -1, m_idField = -1, m_categoryWidth = 0;
+    qint64 m_nextNumber = 1; // the number the next song gets
     Record m_blank;
     bool m_haveLine = false;
 
@@ -110,6 +142,7 @@ private:
     std::atomic<qint64> m_doneBytes{0};
     std::atomic<qint64> m_added{0};
     std::atomic<qint64> m_passedOver{0};
+    std::atomic<bool> m_waiting{false};
 };
 
 } // namespace cx

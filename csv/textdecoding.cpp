@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace cx {
 
 namespace {
@@ -72,6 +74,99 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
     return out;
 }
 
+// A control character that no text holds: the C0 controls but tab, line feed
+// and carriage return, DEL, and the C1 controls (U+0000 too: a NUL in UTF-16).
+bool isStrayControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
+
+// Whether decoded text reads as text: at most one character in ten (line
+// ends and tabs not counted) is a control character.
+bool readsAsText(QStringView text)
+{
+    qsizetype characters = 0, controls = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t')
+            continue;
+        ++characters;
+        if (isStrayControl(u))
+            ++controls;
+    }
+    return controls * 10 <= characters;
+}
+
+// The same for bytes in an 8-bit encoding, decoded line by line as the reader
+// decodes them (a line of UTF-8 in a Windows-1252 file is UTF-8).
+bool readsAsText(QByteArrayView bytes, TextEncoding encoding)
+{
+    qsizetype characters = 0, controls = 0;
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        const QByteArrayView line = end < 0 ? bytes : bytes.first(end);
+        bytes = end < 0 ? QByteArrayView() : bytes.sliced(end + 1);
+        for (QChar c : decodeLine(line, encoding)) {
+            const char16_t u = c.unicode();
+            if (u == u'\r' || u == u'\t')
+                continue;
+            ++characters;
+            if (isStrayControl(u))
+                ++controls;
+        }
+    }
+    return controls * 10 <= characters;
+}
+
+// UTF-16 without a byte order mark. Its NUL bytes are the high bytes of the
+// commas, digits, Latin letters and line ends, so they stand on one side of
+// the pairs (the other side has one only in a rare character such as U+4E00),
+// and such characters are a good part of any line of fields; its line feeds
+// are whole characters. A file in an 8-bit encoding with a few NULs in it
+// has few NULs and its line feeds split across pairs; random bytes have NULs
+// on both sides alike. The text must then decode whole: no half surrogate
+// pairs, no NUL characters, and no more controls than any text has.
+std::optional<TextEncoding> unmarkedUtf16(QByteArrayView bytes, bool cutEnd)
+{
+    bytes = bytes.first(bytes.size() - bytes.size() % 2);
+    const qsizetype units = bytes.size() / 2;
+    qsizetype even = 0, odd = 0, lineFeedBytes = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++(i % 2 ? odd : even);
+        else if (bytes[i] == '\n')
+            ++lineFeedBytes;
+    }
+    // Little-endian text has its high bytes at odd offsets.
+    const bool bigEndian = even > odd;
+    if (qMax(even, odd) < 4 * qMin(even, odd))
+        return std::nullopt;
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    auto unit = [&](qsizetype i) {
+        return QChar(bigEndian ? char16_t(b[2 * i] << 8 | b[2 * i + 1]) : char16_t(b[2 * i + 1] << 8 | b[2 * i]));
+    };
+    // Read raw, before decodeUtf16 makes half pairs into U+FFFD.
+    qsizetype ascii = 0, lineFeeds = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const QChar c = unit(i);
+        if (c.unicode() == 0)
+            return std::nullopt;
+        if (c.unicode() < 0x80)
+            ++ascii;
+        if (c.unicode() == u'\n')
+            ++lineFeeds;
+        if (c.isHighSurrogate() && i + 1 < units && unit(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate() && !(cutEnd && c.isHighSurrogate() && i + 1 == units))
+            return std::nullopt;
+    }
+    if (ascii * 32 < units || (lineFeedBytes > 0 && lineFeeds == 0))
+        return std::nullopt;
+    if (!readsAsText(decodeUtf16(bytes, bigEndian)))
+        return std::nullopt;
+    return bigEndian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian;
+}
+
 } // namespace
 
 bool isValidUtf8(QByteArrayView bytes, bool allowCutEnd)
@@ -117,18 +212,33 @@ qsizetype incompleteUtf8Tail(QByteArrayView bytes)
 
 DetectedEncoding detectEncoding(QByteArrayView start, bool wholeFile)
 {
-    if (start.startsWith("\xEF\xBB\xBF"))
-        return {TextEncoding::Utf8, 3};
-    if (start.startsWith("\xFF\xFE"))
-        return {TextEncoding::Utf16LittleEndian, 2};
-    if (start.startsWith("\xFE\xFF"))
-        return {TextEncoding::Utf16BigEndian, 2};
     const QByteArrayView sample = start.first(qMin(start.size(), kEncodingSampleBytes));
     // A sample that is not the whole file may end inside a character that the
     // rest of the file completes.
-    if (!isValidUtf8(sample, !wholeFile || sample.size() < start.size()))
-        return {TextEncoding::Windows1252, 0};
-    return {TextEncoding::Utf8, 0};
+    const bool cutEnd = !wholeFile || sample.size() < start.size();
+    DetectedEncoding found;
+    if (sample.startsWith("\xFF\xFE") || sample.startsWith("\xFE\xFF")) {
+        found = {sample.startsWith("\xFF") ? TextEncoding::Utf16LittleEndian : TextEncoding::Utf16BigEndian, 2};
+        const QString text = decodeUtf16(sample.sliced(2), found.encoding == TextEncoding::Utf16BigEndian);
+        found.isText = readsAsText(text);
+        return found;
+    }
+    if (sample.startsWith("\xEF\xBB\xBF"))
+        found = {TextEncoding::Utf8, 3};
+    else if (!isValidUtf8(sample, cutEnd))
+        found = {TextEncoding::Windows1252, 0};
+    const QByteArrayView body = sample.sliced(found.markBytes);
+    if (body.contains('\0')) {
+        // Only UTF-16 holds NUL bytes as text; without a mark it shows by them.
+        if (found.markBytes == 0) {
+            if (const auto utf16 = unmarkedUtf16(body, cutEnd))
+                return {*utf16, 0, true};
+        }
+        found.isText = false;
+        return found;
+    }
+    found.isText = readsAsText(body, found.encoding);
+    return found;
 }
 
 QString decodeWindows1252(QByteArrayView bytes)

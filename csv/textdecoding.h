@@ -16,6 +16,14 @@
 //   so no byte becomes a replacement character.
 // - NUL characters are dropped: no field of the catalogue holds one.
 // - Half a UTF-16 surrogate pair becomes U+FFFD.
+// - UTF-16 without a mark is known by its NUL bytes: the high bytes of the
+//   commas, digits and line ends, all on one side of each pair.
+// - Bytes that are no text are refused before anything is read from them: NUL
+//   bytes in a file that is not UTF-16 (pictures, archives and programs are
+//   full of them; no text file in an 8-bit encoding holds one), or text in
+//   which more than one character in ten is a control character (random
+//   bytes give about one in seven; a text file has none but the odd stray
+//   one, such as the end-of-file mark of old DOS files).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -27,6 +35,7 @@ enum class TextEncoding { Utf8, Utf16LittleEndian, Utf16BigEndian, Windows1252 }
 struct DetectedEncoding {
     TextEncoding encoding = TextEncoding::Utf8;
     int markBytes = 0; // the byte order mark to skip at the start of the file
+    bool isText = true; // false: the bytes are no text in any encoding read here
 };
 
 // How much of the start of a file detectEncoding() looks at.

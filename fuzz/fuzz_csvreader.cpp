@@ -1,5 +1,6 @@
 // Comma-separated files as users bring them: any bytes, in any of the
-// encodings the import reads. Beyond "no crash, no undefined behaviour":
+// encodings the import reads (bytes that are no text are refused when the
+// file is opened). Beyond "no crash, no undefined behaviour":
 // every line moves on through the file, no line or field is longer than its
 // limit or holds a NUL, and the fields of each line, written as the export
 // writes fields (quoted), read back as the same fields.
@@ -62,8 +63,13 @@ void checkWrittenFieldsReadBack(const QStringList &fields)
     if (fields.isEmpty() || line.size() > CsvReader::kMaxLine)
         return;
     CsvReader reader;
-    if (reader.open(device("\xEF\xBB\xBF" + line.toUtf8() + "\r\nnext\r\n"), QStringLiteral("written")) !=
-        CsvReader::Opened::Ok)
+    const CsvReader::Opened opened =
+        reader.open(device("\xEF\xBB\xBF" + line.toUtf8() + "\r\nnext\r\n"), QStringLiteral("written"));
+    // A line of mostly control characters passed in a file of text around
+    // it; on its own it is no text.
+    if (opened == CsvReader::Opened::NotText)
+        return;
+    if (opened != CsvReader::Opened::Ok)
         fail("a written line does not open", line);
     if (!reader.readLine())
         fail("a written line is not read", line);

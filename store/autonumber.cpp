@@ -104,10 +104,11 @@ int numberField(TableId table)
     return d.fields.at(field).isString() ? -1 : field;
 }
 
-HighestNumber highestNumber(Program &program, TableId id)
+HighestNumber highestNumber(Program &program, TableId id) { return highestNumber(program.table(id), id); }
+
+HighestNumber highestNumber(Table &t, TableId id)
 {
     Q_ASSERT(id != TableId::PlaylistDetails && id != TableId::AddWizard && numberField(id) >= 0);
-    Table &t = program.table(id);
     t.setOrder(t.decl().primaryKey());
     const StorageCode code = t.previous();
     if (code == StorageCode::NoError)

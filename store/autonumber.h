@@ -8,6 +8,7 @@
 namespace cx {
 
 class Program;
+class Table;
 
 // The field numbered on insert (a primary key's single number field, the
 // sequence of a play-list line within its play list, or the track of a
@@ -28,6 +29,8 @@ struct HighestNumber {
     bool ok() const { return code == StorageCode::NoError; }
 };
 HighestNumber highestNumber(Program &program, TableId table);
+// The same through a table of another connection (the CSV import's own).
+HighestNumber highestNumber(Table &table, TableId id);
 // Tries at a new number for a record added on the way, outside a transaction
 // (a category typed into a song, an album made for a song): another copy may
 // take the number read a moment ago, and then the next one is tried.

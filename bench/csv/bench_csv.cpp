@@ -86,8 +86,8 @@ void writeImportFile(const QString &path, qint64 count)
 }
 
 // The same rows for the shell: every column of the songs table in order, the
-// sort-key columns given the folded text (of the same length), no number and
-// no album (as the import leaves them), the category's number.
+// sort-key columns given the folded text (of the same length), the numbers 1,
+// 2, 3 ... and no album (as the import gives them), the category's number.
 void writeShellFile(const QString &path, qint64 count)
 {
     QFile out(path);
@@ -99,7 +99,7 @@ void writeShellFile(const QString &path, qint64 count)
     SongGenerator gen;
     for (qint64 i = 0; i < count; ++i) {
         GeneratedSong s = gen.next();
-        s.id = 0;
+        s.id = i + 1;
         s.albumId = 0;
         fillSong(r, s);
         QStringList row;

@@ -54,6 +54,7 @@ private slots:
     void fileThatCannotBePutInPlace();
     void cancelKeepsTheLinesWritten();
     void roundTripOfAwkwardText();
+    void defaultsReadBackWithAuto();
 };
 
 void TestCsvExport::fields_data()
@@ -371,6 +372,85 @@ void TestCsvExport::roundTripOfAwkwardText()
         QCOMPARE(after.at(i), before.at(i));
     // The new media name is in the new catalogue's list.
     QVERIFY(to.rows(TableId::Media, {u"MED:Media"_s}).contains(u"Übergroß, \"12\""_s));
+}
+
+// A file exported as the window first offers it (every field, its picture,
+// the header line) and imported with A&uto alone, no picture touched, gives
+// back every field of every song: the dates and the playing times included.
+void TestCsvExport::defaultsReadBackWithAuto()
+{
+    CsvCatalogue from;
+    from.add(TableId::Categories, {{{u"CAT:CategoryID"_s, 3}, {u"CAT:Category"_s, u"Jazz"_s}},
+                                   {{u"CAT:CategoryID"_s, 8}, {u"CAT:Category"_s, u"Post-rock, \"loud\""_s}}});
+    const QList<qint64> releases{0, 1959, dayNumber(QDate(1959, 10, 31)), dayNumber(QDate(2024, 2, 29)),
+                                 dayNumber(QDate(1801, 1, 1))};
+    const QList<qint64> played{0, dayNumber(QDate(2001, 12, 31)), dayNumber(QDate(2025, 6, 3))};
+    // Song lengths up to the song form's two hours, and a long one (a whole
+    // concert imported earlier) that is written with its hours.
+    const QList<qint64> times{0, timeValue(0, 2, 53), timeValue(0, 0, 1), timeValue(0, 59, 59), timeValue(1, 59, 59),
+                              timeValue(2, 0, 0), timeValue(3, 10, 5)};
+    QList<QVariantMap> songs;
+    for (int i = 0; i < 30; ++i) {
+        songs << song(u"Artist %1, \"The\""_s.arg(i), u"Title %1"_s.arg(i),
+                      {{u"MUS:Album"_s, u"Album %1"_s.arg(i % 4)},
+                       {u"MUS:Media"_s, i % 2 ? u"CD"_s : u"Cassette (Dolby B)"_s},
+                       {u"MUS:FileNumber"_s, u"F-%1"_s.arg(i)},
+                       {u"MUS:ReleaseDate"_s, releases.at(i % releases.size())},
+                       {u"MUS:CategoryID"_s, QList<int>{0, 3, 8}.at(i % 3)},
+                       {u"MUS:ChartNumber"_s, i * 3},
+                       {u"MUS:TrackNumber"_s, i % 14},
+                       {u"MUS:Side"_s, QStringList{u""_s, u"1"_s, u"2"_s}.at(i % 3)},
+                       {u"MUS:Time"_s, times.at(i % times.size())},
+                       {u"MUS:UserDefinedKeyField"_s, u"Key %1"_s.arg(i)},
+                       {u"MUS:AdditionalInformation1"_s, u"04:05"_s},
+                       {u"MUS:AdditionalInformation2"_s, u"two"_s},
+                       {u"MUS:AdditionalInformation3"_s, i % 2 ? u"three"_s : QString()},
+                       {u"MUS:BeatsPerMinute"_s, i % 5 ? 90 + i : 0},
+                       {u"MUS:Style"_s, u"Style"_s},
+                       {u"MUS:Recording"_s, u"Engineer: X\r\nProducer: Y"_s},
+                       {u"MUS:Composer"_s, u"Чайковский"_s},
+                       {u"MUS:PerformanceNotes"_s, u"notes, \"quoted\""_s},
+                       {u"MUS:LastPlayed"_s, played.at(i % played.size())},
+                       {u"MUS:Notes"_s, u"Line one\nline two"_s}});
+    }
+    from.add(TableId::Songs, songs);
+
+    ExportController out(*from.program);
+    QVERIFY(out.checkFields());
+    const QString path = from.dir.filePath(u"songs.csv"_s);
+    std::unique_ptr<ExportProcess> exporting = out.makeProcess(path);
+    QCOMPARE(runToEnd(*exporting), BatchRun::State::Completed);
+
+    CsvCatalogue to;
+    ImportController in(*to.program);
+    QCOMPARE(in.openFile(path), ImportController::Opened::Ok);
+    in.autoAssign();
+    for (int t = 0; t < in.targetCount(); ++t)
+        QVERIFY2(in.assignedTo(t) >= 0, qPrintable(in.targetName(t)));
+    std::unique_ptr<ImportProcess> importing = in.takeProcess();
+    QVERIFY(importing);
+    QCOMPARE(runToEnd(*importing), BatchRun::State::Completed);
+    QVERIFY2(to.prompter.shown.isEmpty(), qPrintable(to.prompter.captions().join(u", ")));
+
+    QStringList compared;
+    for (const FieldName &name : importTargets())
+        if (name.view() != mus::CategoryID.view())
+            compared << QString(name);
+    auto withCategoryNames = [&compared](CsvCatalogue &c) {
+        QHash<QString, QString> names;
+        for (const QString &r : c.rows(TableId::Categories, {u"CAT:CategoryID"_s, u"CAT:Category"_s}))
+            names.insert(r.section(u'|', 0, 0), r.section(u'|', 1));
+        QStringList rows = c.rows(TableId::Songs, QStringList(compared) << u"MUS:CategoryID"_s);
+        for (QString &r : rows)
+            r = r.section(u'|', 0, -2) + u'|' + names.value(r.section(u'|', -1));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const QStringList before = withCategoryNames(from);
+    const QStringList after = withCategoryNames(to);
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(after.at(i), before.at(i));
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

@@ -5,6 +5,7 @@
 #include "csv/textdecoding.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +105,8 @@ private slots:
     void encodings_data();
     void encodings();
     void windows1252DefinesEveryByte();
+    void textOrNot_data();
+    void textOrNot();
     void enormousLineKeepsItsStart();
     void lineOfManyFields();
     void binaryJunk();
@@ -179,7 +182,6 @@ void TestCsvFields::lines_data()
         {s("a,\"open"), s("b,c"), s("d")}, {1, 2, 3});
     row("quote open in the last line ends there", "a\r\n\"b,c", {s("a"), s("\"b,c")}, {1, 2});
     row("carriage return alone stays in the line", "a\rb,c\r\n", {s("a\rb,c")}, {1});
-    row("NUL bytes are dropped", QByteArray("a\0b,c\r\n", 7), {s("ab,c")}, {1});
     row("files put one after another: the second mark is no text",
         "a\r\n\xEF\xBB\xBF" "b\r\n\"x\n\xEF\xBB\xBF" "y\"\r\n", {s("a"), s("b"), s("\"x\n\uFEFFy\"")}, {1, 2, 3});
     row("two U+FEFF after a quoted break are both text", "\"x\n\xEF\xBB\xBF\xEF\xBB\xBF" "y\"\r\n",
@@ -277,6 +279,108 @@ void TestCsvFields::windows1252DefinesEveryByte()
     QCOMPARE(decodeWindows1252("\x80\x81\x8D\x9F"), s("€\u0081\u008DŸ"));
 }
 
+namespace {
+QByteArray utf16(const QString &text, bool bigEndian, bool mark)
+{
+    QByteArray out;
+    if (mark)
+        out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+QByteArray randomBytes(qsizetype size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out)
+        c = char(random() % 256);
+    return out;
+}
+
+QByteArray pngFile()
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) % 256, 200));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+// A ZIP archive's first entry: the local header, the name, deflated bytes.
+QByteArray zipFile()
+{
+    return QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00\x5a\x7b\x21\x58\x3c\x1f\x7e\x02\x00\x04\x00\x00"
+                      "\x00\x10\x00\x00\x0a\x00\x00\x00songs.xlsx",
+                      40)
+           + randomBytes(1024, 7);
+}
+} // namespace
+
+// Bytes that are no text are refused when the file is opened, before a line
+// is read; text in any of the encodings is read whatever its script.
+void TestCsvFields::textOrNot_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding"); // empty: refused
+    QTest::addColumn<QStringList>("lines");
+    const QString text = s("Björk,\"東京, 一\",3:45\r\nSigur Rós,Ágætis byrjun,4:05\r\n");
+    const QStringList lines{s("Björk,\"東京, 一\",3:45"), s("Sigur Rós,Ágætis byrjun,4:05")};
+    QTest::newRow("random binary") << randomBytes(100'000, 1) << QString() << QStringList();
+    QTest::newRow("PNG picture") << pngFile() << QString() << QStringList();
+    QTest::newRow("ZIP archive") << zipFile() << QString() << QStringList();
+    QTest::newRow("NULs in an 8-bit file") << QByteArray("Artist,Title\r\nBj\xF6rk,J\0ga\r\n", 26) << QString()
+                                          << QStringList();
+    QTest::newRow("NUL in UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF" "a,b\r\nc\0,d\r\n", 14) << QString()
+                                             << QStringList();
+    QByteArray controls;
+    for (int i = 0; i < 400; ++i)
+        controls += char(1 + i % 8) + QByteArray(i % 3 ? "ab" : ",\r\n");
+    QTest::newRow("mostly control characters") << controls << QString() << QStringList();
+    QTest::newRow("random bytes without NULs") << randomBytes(100'000, 2).replace('\0', '\x01') << QString()
+                                               << QStringList();
+    QTest::newRow("UTF-16 with NUL characters, no mark")
+        << utf16(s("a,b\r\n") + QString(40, QChar(0)) + s("c\r\n"), false, false) << QString() << QStringList();
+
+    QTest::newRow("UTF-16 LE with mark") << utf16(text, false, true) << s("UTF-16") << lines;
+    QTest::newRow("UTF-16 BE with mark") << utf16(text, true, true) << s("UTF-16") << lines;
+    QTest::newRow("UTF-16 LE without mark") << utf16(text, false, false) << s("UTF-16") << lines;
+    QTest::newRow("UTF-16 BE without mark") << utf16(text, true, false) << s("UTF-16") << lines;
+    QTest::newRow("UTF-16 LE without mark, a pair beyond the BMP")
+        << utf16(s("😀,x\r\n"), false, false) << s("UTF-16") << QStringList{s("😀,x")};
+    QTest::newRow("one stray control character")
+        << QByteArray("Artist,Title\r\nBj\xC3\xB6rk,J\xC3\xB3ga\x1A\r\nSigur R\xC3\xB3s,Hopp\xC3\xADpolla\r\n")
+        << s("UTF-8") << QStringList{s("Artist,Title"), s("Björk,Jóga\u001A"), s("Sigur Rós,Hoppípolla")};
+}
+
+void TestCsvFields::textOrNot()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, lines);
+    CsvReader reader;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    const bool opened = reader.open(std::move(buffer), s("x")) == CsvReader::Opened::Ok;
+    QCOMPARE(opened, !encoding.isEmpty());
+    if (!opened)
+        return;
+    QCOMPARE(encodingName(reader.encoding()), encoding);
+    QStringList read;
+    while (reader.readLine())
+        read << reader.line();
+    QCOMPARE(read, lines);
+}
+
 void TestCsvFields::enormousLineKeepsItsStart()
 {
     // Five million bytes without a line end, then a line that must still be read.
@@ -304,13 +408,29 @@ void TestCsvFields::lineOfManyFields()
     QCOMPARE(r.lines.at(1), s("last"));
 }
 
+// Junk that passes for text (separators, quotes and line ends among bytes of
+// every kind, a control now and then), and wholly random bytes after a start
+// that passes (the part of a damaged file the encoding check does not see):
+// the reader keeps its limits whatever it meets.
 void TestCsvFields::binaryJunk()
 {
     std::mt19937 random(13);
-    for (int round = 0; round < 20; ++round) {
-        QByteArray junk(200'000, Qt::Uninitialized);
-        for (char &c : junk)
-            c = char(random() % 256);
+    auto textLike = [&random](qsizetype size) {
+        QByteArray out(size, Qt::Uninitialized);
+        for (char &c : out) {
+            const unsigned r = random() % 100;
+            c = r < 10 ? ',' : r < 18 ? '"' : r < 24 ? '\n' : r < 29 ? '\r' : r < 30 ? char(1 + random() % 31)
+                                                                              : char(0x20 + random() % 0xE0);
+        }
+        return out;
+    };
+    for (int round = 0; round < 22; ++round) {
+        QByteArray junk = textLike(200'000);
+        if (round >= 20) {
+            junk = textLike(kEncodingSampleBytes);
+            for (int i = 0; i < 200'000; ++i)
+                junk += char(random() % 256);
+        }
         const Read r = readAll(junk);
         QVERIFY(!r.lines.isEmpty());
         for (const QString &line : r.lines) {

@@ -5,13 +5,17 @@
 
 #include "csv/csvreader.h"
 #include "csv/importworker.h"
+#include "maintenance/testalbumids.h"
 #include "store/values.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QProcess>
 
 #include <atomic>
 #include <climits>
 #include <random>
+#include <csignal>
 #include <thread>
 
 using namespace cx;
@@ -46,6 +50,9 @@ BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QStri
 
 QString day(int y, int m, int d) { return QString::number(dayNumber(QDate(y, m, d))); }
 
+const QString kWaiting = QString::fromLatin1(kWaitingText);
+
+
 } // namespace
 
 class TestCsvImport : public QObject
@@ -54,15 +61,21 @@ class TestCsvImport : public QObject
 private slots:
     void edgeCases_data();
     void edgeCases();
+    void playingTimes_data();
+    void playingTimes();
+    void autoGivesTheExportsPictures();
     void mediaListLearnsImportedNames();
     void windowPreparesFromTheFirstTwoLines();
     void autoAssignsFromAHeader();
     void picturesMustBeginWithAt();
     void okNeedsAnAssignment();
     void emptyFileAsksAgain();
+    void fileOfNoTextIsRefused();
     void unreadableFileEndsTheImport();
     void encodings_data();
     void encodings();
+    void songsAreNumbered();
+    void failedBatchGivesBackItsNumbers();
     void failedSongStopsNamingItsLine();
     void refusedCommitKeepsNothingOfTheTick();
     void cancelKeepsEveryLineBefore();
@@ -70,6 +83,10 @@ private slots:
     void readErrorStopsWithAMessage();
     void binaryJunk();
     void anotherWriterGetsInAtOnce();
+    void waitsForAnotherCopy();
+    void cancelWhileWaiting();
+    void busyCommitRunsTheBatchAgain();
+    void killedImportLeavesWholeSongs();
     void percentFollowsTheBytesRead();
 };
 
@@ -108,10 +125,6 @@ void TestCsvImport::edgeCases_data()
         << QStringList{s("MUS:ChartNumber"), s("MUS:BeatsPerMinute"), s("MUS:TrackNumber"), s("MUS:LastPlayed"),
                        s("MUS:Time")}
         << QStringList{s("0|0|0|12|255")};
-    QTest::newRow("times under @T4; no length is no time")
-        << QByteArray("\"0:04:05\",a\r\n\"00:00:00\",b\r\n\"4:05\",c\r\n") << s("MUS:Time=1;MUS:Title=2")
-        << s("1=@T4") << false << QStringList{s("MUS:Time")}
-        << QStringList{QString::number(timeValue(0, 4, 5)), s("0"), QString::number(timeValue(4, 5, 0))};
     QTest::newRow("blank category, and a line of nothing")
         << QByteArray("a, \r\n,,\r\n , \r\n") << s("MUS:Artist=1;MUS:CategoryID=2") << QString() << false
         << QStringList{s("MUS:Artist"), s("MUS:CategoryID")} << QStringList{s("a|0")};
@@ -132,8 +145,6 @@ void TestCsvImport::edgeCases_data()
     QTest::newRow("empty lines between songs") << QByteArray("a\r\n\r\n\r\nb") << s("MUS:Artist=1") << QString()
                                                << false << QStringList{s("MUS:Artist")}
                                                << QStringList{s("a"), s("b")};
-    QTest::newRow("NUL bytes") << QByteArray("a\0b,c\r\n", 7) << s("MUS:Artist=1;MUS:Title=2") << QString()
-                               << false << QStringList{s("MUS:Artist"), s("MUS:Title")} << QStringList{s("ab|c")};
     QTest::newRow("one enormous line") << QByteArray(QByteArray(5'000'000, 'x') + "\r\nb") << s("MUS:Title=1")
                                        << QString() << false << QStringList{s("MUS:Title")}
                                        << QStringList{QString(40, u'x'), s("b")};
@@ -155,8 +166,70 @@ void TestCsvImport::edgeCases()
     QCOMPARE(c.rows(TableId::Songs, fields), songs);
     QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
     QVERIFY(c.allTablesClosed());
-    // No song of an import has a number until the album link test gives it one.
-    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> 0"_s), 0);
+    // Every song has a number of its own, 1, 2, 3 ... in the order of the file.
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> rowid"_s), 0);
+}
+
+// A playing time read under a time picture is taken as the song form takes a
+// typed one: more than two hours read hours first was meant as minutes and
+// seconds, as spreadsheets write song lengths.
+void TestCsvImport::playingTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<qint64>("time");
+    auto row = [](const char *text, const char *picture, qint64 time) {
+        QTest::addRow("%s under %s", text, picture) << s(text) << s(picture) << time;
+    };
+    row("2:53", "@t4", timeValue(0, 2, 53));
+    row("2:53", "@T4", timeValue(0, 2, 53));
+    row("2:53", "@t1", timeValue(0, 2, 53));
+    row("59:59", "@t4", timeValue(0, 59, 59));
+    row("4:05", "@t4b", timeValue(0, 4, 5));
+    row("00:02:53", "@t4", timeValue(0, 2, 53));
+    row("0:04:05", "@t4", timeValue(0, 4, 5));
+    row("1:59:00", "@t4", timeValue(1, 59, 0));
+    row("2:00", "@t4", timeValue(2, 0, 0));
+    row("2:00:00", "@t4", timeValue(2, 0, 0));
+    row("02:05:00", "@t4", timeValue(2, 5, 0));
+    row("10:00:00", "@t4", timeValue(10, 0, 0));
+    row("00:00:00", "@t4", 0);
+    row("", "@t4", 0);
+    row("not a time", "@t4", 0);
+}
+
+void TestCsvImport::playingTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, picture);
+    QFETCH(qint64, time);
+    CsvCatalogue c;
+    QByteArray file = "\"" + text.toUtf8() + "\",song\r\n";
+    QCOMPARE(importFile(c, file, u"MUS:Time=1;MUS:Title=2"_s, u"1="_s + picture), BatchRun::State::Completed);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Time"_s}), QStringList{QString::number(time)});
+}
+
+// A&uto gives each field the header names the picture the export writes it
+// under; a picture the user chose is kept.
+void TestCsvImport::autoGivesTheExportsPictures()
+{
+    CsvCatalogue c;
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file("MUS:ReleaseDate,Time,MUS:LastPlayed,title,MUS:ChartNumber,Other,MUS:Artist\r\n"
+                               "\"10/31/1959\",\"2:53\",\"03-06-2025\",\"a\",7,x,\"b\"\r\n")),
+             ImportController::Opened::Ok);
+    w.setPicture(6, u"@s10"_s); // chosen by hand
+    w.autoAssign();
+    QStringList pictures;
+    for (const auto &f : w.fields())
+        pictures << f.picture;
+    QCOMPARE(pictures, (QStringList{u"@d2"_s, u"@t4"_s, u"@d17-"_s, u"@s40"_s, u"@n3"_s, u"@N30.9"_s, u"@s10"_s}));
+    // A first line that names no field gives no picture.
+    ImportController plain(*c.program);
+    QCOMPARE(plain.openFile(c.file("\"10/31/1959\",2:53\r\n", u"plain.csv"_s)), ImportController::Opened::Ok);
+    plain.autoAssign();
+    QCOMPARE(plain.fields().at(0).picture, u"@S1000"_s);
+    QCOMPARE(plain.fields().at(1).picture, u"@S1000"_s);
 }
 
 // Categories and media formats are made on the way, one for each name.
@@ -303,6 +376,41 @@ void TestCsvImport::emptyFileAsksAgain()
     QVERIFY(!cancelled.chooseFile([] { return QString(); }));
 }
 
+// A picture, an archive or a file with NULs in it is no comma-delimited file:
+// it is refused when chosen, with a message, and the dialog opens again;
+// nothing is read from it, let alone written.
+void TestCsvImport::fileOfNoTextIsRefused()
+{
+    CsvCatalogue c;
+    std::mt19937 random(1997);
+    QByteArray junk(300'000, Qt::Uninitialized);
+    for (char &ch : junk)
+        ch = char(random() % 256);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    const QStringList files{c.file(junk, u"junk.csv"_s), c.file(png, u"cover.csv"_s),
+                            c.file(QByteArray("a,b\r\nc\0,d\r\n", 11), u"nul.csv"_s),
+                            c.file("a,b\r\n", u"good.csv"_s)};
+    const QStringList mediaBefore = c.rows(TableId::Media, {u"MED:Media"_s});
+    int asked = 0;
+    ImportController w(*c.program);
+    QVERIFY(w.chooseFile([&] { return files.at(asked++); }));
+    QCOMPARE(asked, 4);
+    QCOMPARE(c.prompter.captions(), (QStringList{u"Attention!"_s, u"Attention!"_s, u"Attention!"_s}));
+    QCOMPARE(c.prompter.shown.at(0).text,
+             u"junk.csv is not a text file: it holds bytes that no comma-delimited file holds.  Please pick another "
+             "file."_s);
+    QVERIFY(c.prompter.shown.at(2).text.startsWith(u"nul.csv is not a text file"_s));
+    QCOMPARE(w.fileName(), files.at(3));
+    QCOMPARE(c.count(TableId::Songs), 0);
+    QCOMPARE(c.count(TableId::Categories), 0);
+    QCOMPARE(c.rows(TableId::Media, {u"MED:Media"_s}), mediaBefore);
+}
+
 void TestCsvImport::unreadableFileEndsTheImport()
 {
     CsvCatalogue c;
@@ -345,6 +453,85 @@ void TestCsvImport::encodings()
     QCOMPARE(importFile(c, file, u"MUS:Artist=1;MUS:Title=2;MUS:Album=3"_s), BatchRun::State::Completed);
     QCOMPARE(c.rows(TableId::Songs, {u"MUS:Artist"_s, u"MUS:Title"_s, u"MUS:Album"_s}),
              QStringList{u"Björk|Sigur Rós – “Ágætis byrjun”|Motörhead €"_s});
+}
+
+// Imported songs are numbered as the album link test numbers songs without a
+// number: upward from the highest number in use, read again in each of the
+// import's transactions (another copy may have numbered songs meanwhile), so
+// that they can be put on albums at once. Songs the import did not add keep
+// their numbers, an old song without one too.
+void TestCsvImport::songsAreNumbered()
+{
+    CsvCatalogue c;
+    c.add(TableId::Songs, {songFrom(u"Old|A|0|41||first"_s), songFrom(u"Old|A|0|5||second"_s),
+                           songFrom(u"Old|A|0|0||unnumbered"_s)});
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "song " + QByteArray::number(i) + ",Kind of Blue,Miles\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    w.assign(1, CsvCatalogue::target(u"MUS:Album"_s));
+    w.assign(2, CsvCatalogue::target(u"MUS:Artist"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(10);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    QVERIFY(run.tick());
+    // Another copy numbers a song between two of the import's transactions.
+    c.outside(u"UPDATE crxdata SET ID = 1000 WHERE Title = 'unnumbered'"_s);
+    while (run.tick()) {
+    }
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QStringList expected{u"first|41"_s, u"second|5"_s, u"unnumbered|1000"_s};
+    for (int i = 1; i <= 30; ++i)
+        expected << u"song %1|%2"_s.arg(i).arg(i <= 10 ? 41 + i : 1000 + i - 10);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
+    QCOMPARE(scalar(*c.program, u"SELECT count(DISTINCT ID) FROM crxdata"_s), 33);
+
+    // The link test finds nothing left to number among them.
+    c.outside(u"UPDATE crxdata SET ID = 0 WHERE Title = 'unnumbered'"_s);
+    TestAlbumIDs test(*c.program);
+    QCOMPARE(runToEnd(test), BatchRun::State::Completed);
+    expected[2] = u"unnumbered|1021"_s;
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
+}
+
+// A transaction of the import that is rolled back gives its numbers back:
+// none of its songs is left, and the next songs take the numbers after the
+// last song kept. A song that cannot be added takes no number either.
+void TestCsvImport::failedBatchGivesBackItsNumbers()
+{
+    CsvCatalogue c;
+    c.add(TableId::Songs, songFrom(u"Old|A|0|7||old"_s));
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "song " + QByteArray::number(i) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(10);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    QVERIFY(run.tick());
+    p->worker()->database().failNextCommit(10 /* an I/O error */);
+    QVERIFY(!run.tick());
+    QCOMPARE(run.state(), BatchRun::State::Stopped);
+    QStringList expected{u"old|7"_s};
+    for (int i = 1; i <= 10; ++i)
+        expected << u"song %1|%2"_s.arg(i).arg(7 + i);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
+
+    // The next import goes on from the last number kept; its failing song
+    // takes none.
+    c.outside(u"CREATE TRIGGER refuse BEFORE INSERT ON crxdata WHEN NEW.Title = 'boom' "
+              "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s);
+    QCOMPARE(importFile(c, "more 1\r\nmore 2\r\nboom\r\n", u"MUS:Title=1"_s), BatchRun::State::Stopped);
+    c.outside(u"DROP TRIGGER refuse"_s);
+    QCOMPARE(importFile(c, "last\r\n", u"MUS:Title=1"_s, {}, false), BatchRun::State::Completed);
+    expected << u"more 1|18"_s << u"more 2|19"_s << u"last|20"_s;
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s}), expected);
 }
 
 // A song that cannot be added stops the import: the lines before it are
@@ -473,15 +660,19 @@ void TestCsvImport::readErrorStopsWithAMessage()
     QVERIFY(c.allTablesClosed());
 }
 
-// Whatever the bytes, the import ends normally and every song holds what its
-// fields can hold.
+// Whatever bytes pass for text (separators, quotes and line ends among bytes
+// of every kind, a control now and then), the import ends normally and every
+// song holds what its fields can hold.
 void TestCsvImport::binaryJunk()
 {
     CsvCatalogue c;
     std::mt19937 random(1997);
     QByteArray junk(300'000, Qt::Uninitialized);
-    for (char &ch : junk)
-        ch = char(random() % 256);
+    for (char &ch : junk) {
+        const unsigned r = random() % 100;
+        ch = r < 10 ? ',' : r < 18 ? '"' : r < 24 ? '\n' : r < 29 ? '\r' : r < 30 ? char(1 + random() % 31)
+                                                                         : char(0x20 + random() % 0xE0);
+    }
     QCOMPARE(importFile(c, junk,
                         u"MUS:Title=1;MUS:Artist=2;MUS:ReleaseDate=3;MUS:ChartNumber=4;MUS:CategoryID=5;MUS:Media=6"_s,
                         u"3=@D2"_s),
@@ -536,6 +727,179 @@ void TestCsvImport::anotherWriterGetsInAtOnce()
     }
     QCOMPARE(run.state(), BatchRun::State::Completed);
     QCOMPARE(c.count(TableId::Songs), 20000);
+}
+
+// Another copy holding the write lock longer than a write waits for it does
+// not end the import: the import says that it waits, and goes on when the
+// lock is free, every song stored once.
+void TestCsvImport::waitsForAnotherCopy()
+{
+    CsvCatalogue c;
+    LockHolder other(c.path);
+    QVERIFY(other.connected());
+    QByteArray file;
+    for (int i = 1; i <= 1000; ++i)
+        file += "song " + QByteArray::number(i) + ",Kind " + QByteArray::number(i % 7) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(100);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    const QList<qint64> holdAt{100, 400, 700};
+    qsizetype holds = 0;
+    QStringList statuses;
+    for (;;) {
+        if (holds < holdAt.size() && p->songsAdded() >= holdAt.at(holds)) {
+            // Longer than the two seconds a write waits for the lock.
+            QVERIFY(other.hold(2500));
+            ++holds;
+        }
+        const bool more = run.tick();
+        if (statuses.isEmpty() || statuses.last() != run.statusText())
+            statuses << run.statusText();
+        if (!more)
+            break;
+    }
+    other.release();
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QCOMPARE(holds, holdAt.size());
+    QCOMPARE(statuses, (QStringList{u"Importing"_s, kWaiting, u"Importing"_s, kWaiting, u"Importing"_s, kWaiting,
+                                    u"Importing"_s, u"Process Completed"_s}));
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    QCOMPARE(c.count(TableId::Songs), 1000);
+    QCOMPARE(scalar(*c.program, u"SELECT count(DISTINCT Title) FROM crxdata"_s), 1000);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> rowid"_s), 0);
+    QCOMPARE(c.rows(TableId::Categories, {u"CAT:Category"_s}).size(), 7);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE CategoryID NOT IN (SELECT CategoryID FROM CRXCAT)"_s),
+             0);
+    QVERIFY(c.allTablesClosed());
+}
+
+// Cancel ends an import that waits for another copy at once, without waiting
+// for the other copy; what was stored before stays.
+void TestCsvImport::cancelWhileWaiting()
+{
+    CsvCatalogue c;
+    LockHolder other(c.path);
+    QVERIFY(other.connected());
+    QByteArray file;
+    for (int i = 1; i <= 100'000; ++i)
+        file += "song " + QByteArray::number(i) + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess(); // on its own thread
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    while (p->songsAdded() == 0)
+        QVERIFY(run.tick());
+    QVERIFY(other.hold(60'000));
+    while (run.statusText() != kWaiting)
+        QVERIFY(run.tick());
+    run.cancel();
+    QCOMPARE(run.state(), BatchRun::State::Cancelled);
+    QVERIFY(other.holding()); // the cancel did not wait for it
+    other.release();
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    const qint64 stored = c.count(TableId::Songs);
+    QVERIFY(stored > 0 && stored < 100'000);
+    QCOMPARE(p->songsAdded(), stored);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE ID <> rowid"_s), 0);
+    QVERIFY(c.allTablesClosed());
+}
+
+// A commit refused because another copy holds the lock runs the batch again
+// from where it began, as if it had never run: its categories and media are
+// added again, its songs numbered again, the percentage goes back.
+void TestCsvImport::busyCommitRunsTheBatchAgain()
+{
+    CsvCatalogue c;
+    QByteArray file;
+    for (int i = 1; i <= 30; ++i)
+        file += "song " + QByteArray::number(i) + "," + (i <= 10 ? "Early" : i <= 20 ? "Late" : "Last") + ","
+                + (i <= 10 ? "CD" : "MiniDisc") + "\r\n";
+    ImportController w(*c.program);
+    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
+    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
+    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
+    w.assign(2, CsvCatalogue::target(u"MUS:Media"_s));
+    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    p->setLinesPerTick(10);
+    BatchRun run(*p);
+    QVERIFY(run.begin());
+    QVERIFY(run.tick());
+    const int percent = run.percent();
+    QCOMPARE(p->songsAdded(), 10);
+    p->worker()->database().failNextCommit(5 /* the engine's "busy" */);
+    QVERIFY(run.tick());
+    QCOMPARE(run.statusText(), kWaiting);
+    QCOMPARE(run.percent(), percent);
+    QCOMPARE(p->songsAdded(), 10);
+    QCOMPARE(c.count(TableId::Songs), 10);
+    while (run.tick()) {
+    }
+    QCOMPARE(run.state(), BatchRun::State::Completed);
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
+    QStringList expected;
+    for (int i = 1; i <= 30; ++i)
+        expected << u"song %1|%2|%3"_s.arg(i).arg(i).arg(i <= 10 ? 1 : i <= 20 ? 2 : 3);
+    QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s, u"MUS:ID"_s, u"MUS:CategoryID"_s}), expected);
+    QCOMPARE(c.rows(TableId::Categories, {u"CAT:CategoryID"_s, u"CAT:Category"_s}),
+             (QStringList{u"1|Early"_s, u"2|Late"_s, u"3|Last"_s}));
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxmedia WHERE Media = 'MiniDisc'"_s), 1);
+}
+
+// An import killed at any moment leaves whole transactions: the songs of the
+// file's first lines, each once and whole, numbered on from the songs before,
+// with their categories in the list, and a catalogue that checks clean.
+void TestCsvImport::killedImportLeavesWholeSongs()
+{
+    CsvCatalogue c;
+    QByteArray file;
+    for (int i = 1; i <= 120'000; ++i)
+        file += "song " + QByteArray::number(i) + ",Kind " + QByteArray::number(i % 50) + "\r\n";
+    const QString path = c.file(file);
+    qint64 rows = 0;
+    for (const qint64 killAfter : {1, 60'000}) {
+        QProcess importer;
+        importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        importer.start(QStringLiteral(CSV_IMPORTER), {c.path, path});
+        QVERIFY(importer.waitForStarted());
+        qint64 added = 0;
+        while (added < killAfter) {
+            QVERIFY2(importer.waitForReadyRead(60'000), "the import ended or stalled before it was killed");
+            while (importer.canReadLine())
+                added = importer.readLine().trimmed().toLongLong();
+        }
+        ::kill(pid_t(importer.processId()), SIGKILL);
+        QVERIFY(importer.waitForFinished());
+        QCOMPARE(importer.exitStatus(), QProcess::CrashExit);
+
+        Statement check = c.program->database().statement(u"PRAGMA integrity_check"_s);
+        QVERIFY(check.next());
+        QCOMPARE(check.text(0), u"ok"_s);
+        check.reset();
+        // Each import's songs are the file's first lines in order.
+        Statement songs = c.program->database().statement(u"SELECT rowid, ID, Title, CategoryID FROM crxdata ORDER BY rowid"_s);
+        qint64 expected = 1;
+        rows = 0;
+        while (songs.next()) {
+            ++rows;
+            QCOMPARE(songs.integer(1), songs.integer(0));
+            if (songs.text(2) == u"song 1"_s)
+                expected = 1;
+            QCOMPARE(songs.text(2), u"song %1"_s.arg(expected++));
+        }
+        songs.reset();
+    }
+    // The second import was killed after several of its transactions.
+    QVERIFY(rows > 0 && rows < 2 * 120'000);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM crxdata WHERE CategoryID NOT IN (SELECT CategoryID FROM CRXCAT)"_s),
+             0);
+    QCOMPARE(scalar(*c.program, u"SELECT count(*) FROM CRXCAT"_s), 50);
 }
 
 void TestCsvImport::percentFollowsTheBytesRead()

@@ -85,6 +85,7 @@ private slots:
     void assignmentWindowOkAndCancel();
     void exportWindowMarksAndMoves();
     void importThroughTheWindows();
+    void importProgressTexts();
     void exportThroughTheWindows();
     void frameAndSongListStartThem();
 };
@@ -308,6 +309,49 @@ void TestCsvWindows::importThroughTheWindows()
     QCOMPARE(c.rows(TableId::Categories, {u"CAT:Category"_s}),
              (QStringList{u"Post-rock"_s, u"Electronic"_s, u"Classical"_s}));
     QVERIFY(c.prompter.shown.isEmpty());
+    QVERIFY(c.allTablesClosed());
+}
+
+// The progress window's texts: as it opens, and while another copy of the
+// program holds the catalogue's write lock, which the import waits out.
+void TestCsvWindows::importProgressTexts()
+{
+    CsvCatalogue c;
+    LockHolder other(c.path);
+    QVERIFY(other.connected());
+    const QString path = c.file(kSpreadsheetFile, u"spreadsheet.csv"_s);
+    QList<QWidget *> shown;
+    int ended = 0;
+    TransferHost host;
+    host.chooseImportFile = [&path] { return path; };
+    host.show = [&shown](QWidget *window) {
+        shown << window;
+        window->show();
+    };
+    host.ended = [&ended] { ++ended; };
+    ImportWindow *w = startImport(*c.program, host);
+    QVERIFY(w);
+    QTest::mouseClick(w->button(u"auto"_s), Qt::LeftButton);
+    QVERIFY(other.hold(60'000));
+    QTest::mouseClick(w->button(u"ok"_s), Qt::LeftButton);
+    QCOMPARE(shown.size(), 2);
+    auto *progress = qobject_cast<ProgressWindow *>(shown.at(1));
+    QVERIFY(progress);
+    QCOMPARE(progress->windowTitle(), u"Importing Records"_s);
+    auto *status = progress->findChild<QLabel *>(u"status"_s);
+    auto *percent = progress->findChild<QLabel *>(u"percent"_s);
+    QCOMPARE(status->text(), u"Importing"_s);
+    QCOMPARE(percent->text(), u"0% Completed"_s);
+    QCOMPARE(progress->findChild<QPushButton *>(u"cancelButton"_s)->text(), u"Cancel"_s);
+    QTRY_COMPARE(status->text(), QString::fromLatin1(kWaitingText));
+    // The bytes of the header line are done: the percentage in three places.
+    QCOMPARE(percent->text(), u" %1% Completed"_s.arg(100 * (kSpreadsheetFile.indexOf('\n') + 1) / kSpreadsheetFile.size(), 2));
+    saveScreenshot(progress, u"import-progress-waiting"_s);
+    QCOMPARE(ended, 0);
+    other.release();
+    QTRY_COMPARE(ended, 1);
+    QCOMPARE(c.count(TableId::Songs), 3);
+    QVERIFY2(c.prompter.shown.isEmpty(), qPrintable(c.prompter.captions().join(u", ")));
     QVERIFY(c.allTablesClosed());
 }
 
