@@ -1,6 +1,7 @@
 #include "shell/mainframe.h"
 
 #include "lists/listmoves.h"
+#include "platform/ui/framekeys.h"
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/images.h"
 #include "shell/aboutbox.h"
@@ -59,6 +60,8 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // A child window's own mnemonics and pages keys win over the frame's.
+    new FrameKeys(this, m_mdi);
 
     buildMenus();
     buildToolBar();
