@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -209,6 +210,8 @@ void TestFrameKeys::ctrlTabTurnsTheAlbumFormsPages()
             if ((form = qobject_cast<UpdateAlbums *>(w)) && w->isVisible())
                 break;
         QVERIFY(form);
+        // A failed check returns from here: the form is closed all the same.
+        const auto closeForm = qScopeGuard([form] { form->reject(); });
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QLineEdit *artist = form->findChild<QLineEdit *>(s("ALB:Artist"));
@@ -224,7 +227,6 @@ void TestFrameKeys::ctrlTabTurnsTheAlbumFormsPages()
         QCOMPARE(f.activeWindow(), f.albums);
         QVERIFY(form->isActiveWindow());
         checked = true;
-        form->reject();
     });
     QVERIFY(f.albums->controller().change());
     QVERIFY(checked);

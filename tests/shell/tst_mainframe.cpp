@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,9 +210,15 @@ void TestMainFrame::firstSizeShowsEveryBrowseWhole()
         const QSize needed = sub->widget()->minimumSizeHint();
         QVERIFY2(sub->widget()->width() >= needed.width() && sub->widget()->height() >= needed.height(),
                  qPrintable(name));
-        // and not made smaller than the browse opens at
+        // and not made smaller than the browse opens at (as wide as its main
+        // columns, as high as it asks to be), with room to spare for the
+        // area's scroll bars, which take their width from it as soon as any
+        // window reaches past an edge (as they did on a 900 x 640 frame)
         const QSize opening = name == QLatin1String("BrowseSongs") ? kSongBrowseSize : kAlbumBrowseSize;
         QVERIFY2(sub->width() >= opening.width() && sub->height() >= opening.height(), qPrintable(name));
+        const QSize wanted = opening.expandedTo(QSize(0, sub->sizeHint().height()));
+        const int bar = frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QVERIFY2(area.width() - bar >= wanted.width() && area.height() - bar >= wanted.height(), qPrintable(name));
         const QList<QPushButton *> buttons = sub->widget()->findChildren<QPushButton *>();
         QVERIFY(buttons.size() >= 6);
         for (QPushButton *button : buttons) {
