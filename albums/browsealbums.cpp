@@ -7,12 +7,10 @@
 #include "songs/browselookup.h"
 #include "store/program.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 namespace cx
 {
@@ -78,11 +76,6 @@ BrowseAlbums::BrowseAlbums(Program &program, QWidget *parent)
     connect(m_controller, &BrowseAlbumsController::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_controller, &BrowseAlbumsController::listFocusRequested, this, &BrowseAlbums::focusList);
     connect(m_controller, &BrowseAlbumsController::closeRequested, this, &BrowseAlbums::closeWindow);
-    // Back in this window from another one: what the others did meanwhile shows.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (now && isAncestorOf(now) && !(old && isAncestorOf(old)) && m_controller->isOpen())
-            QTimer::singleShot(0, m_controller, &BrowseAlbumsController::refresh);
-    });
 
     restoreLayout();
     syncTabs();
@@ -98,6 +91,11 @@ bool BrowseAlbums::open()
     syncActions();
     focusList();
     return ok && m_controller->isOpen();
+}
+
+void BrowseAlbums::focusReturned()
+{
+    m_controller->catchUp();
 }
 
 QStringList BrowseAlbums::tabCaptions() const

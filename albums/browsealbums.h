@@ -32,6 +32,7 @@ protected:
     bool isActionEnabled(int action) const override;
     void pressAction(int action) override;
     void chooseTab(int tab) override;
+    void focusReturned() override;
 
 private:
     using TabbedListWindow::addButton;

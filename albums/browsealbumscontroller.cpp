@@ -191,6 +191,14 @@ void BrowseAlbumsController::refresh()
     emit titleChanged(title());
 }
 
+void BrowseAlbumsController::catchUp()
+{
+    if (!m_open || m_program.halted())
+        return;
+    if (followCategory(false) || (m_list->isStale() && m_list->refresh()))
+        emit titleChanged(title());
+}
+
 void BrowseAlbumsController::setStarter(Action action, Starter starter)
 {
     m_starters.insert(int(action), std::move(starter));

@@ -83,12 +83,14 @@ public:
     void setCategoryChooser(CategoryChooser chooser);
     bool selectCategory();
 
-    // What the window does whenever it regains the focus or is resized: on a
-    // category tab, a category record fetched since (by this window's
+    // On a category tab, a category record fetched since (by this window's
     // chooser or any other window) becomes the category in force and the
     // list is loaded from the top; otherwise the page is read again, so
     // changes made meanwhile by other windows or copies show.
     void refresh();
+    // What the window does whenever it regains the focus: as refresh(), but
+    // the page is read again only when the catalogue was written meanwhile.
+    void catchUp();
 
     void setFormRunner(FormRunner runner) { m_forms->setRunner(std::move(runner)); }
     // Makes an action that starts another window available.

@@ -113,7 +113,8 @@ QLineEdit *UpdateAlbums::addEntry(FieldName field, int width)
 
 QPlainTextEdit *UpdateAlbums::addMemo(FieldName memo)
 {
-    QPlainTextEdit *edit = newMemoEntry(memo);
+    const TableDecl *decl = m_form.album().decl();
+    QPlainTextEdit *edit = newMemoEntry(memo, decl->memos.at(decl->memoIndex(memo)).size);
     m_memos.insert(memo, edit);
     return edit;
 }

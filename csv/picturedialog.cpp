@@ -1,5 +1,7 @@
 #include "csv/picturedialog.h"
 
+#include "platform/ui/characterlimit.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,7 @@ PictureDialog::PictureDialog(const QString &current, Check check, QWidget *paren
     auto *prompt = new QLabel(tr("Picture:"));
     m_entry = new QLineEdit(current);
     m_entry->setObjectName(QStringLiteral("picture"));
-    m_entry->setMaxLength(30);
+    limitCharacters(m_entry, 30);
     m_entry->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
     prompt->setBuddy(m_entry);
     auto *ok = new QPushButton(tr("&OK"));

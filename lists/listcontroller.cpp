@@ -315,6 +315,8 @@ bool ListController::reload(const std::function<Read()> &load)
         return false;
     BusyScope busy(*this);
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // First in the read transaction: the version of the catalogue it reads.
+        const std::optional<Database::ChangeStamp> stamp = m_program.database().changeStamp();
         Read r = load();
         if (r == Read::Ok)
             r = rebuildThumb();
@@ -322,6 +324,7 @@ bool ListController::reload(const std::function<Read()> &load)
             return false;
         if (r == Read::Ok) {
             m_loaded = true;
+            m_loadedAt = stamp;
             m_pageKey = m_reader.key();
             settle();
             return true;
@@ -420,6 +423,14 @@ bool ListController::reloadOn(qint64 position)
         return false;
     const ListRow *row = highlighted();
     return (row && row->place.position == position) || reloadTop();
+}
+
+bool ListController::isStale()
+{
+    if (!m_loaded || !m_loadedAt)
+        return true;
+    const std::optional<Database::ChangeStamp> now = m_program.database().changeStamp();
+    return !now || *now != *m_loadedAt;
 }
 
 bool ListController::refresh()

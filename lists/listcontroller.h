@@ -114,6 +114,10 @@ public:
     // The page reloaded around the highlighted record (after a form, a
     // change of condition, or another copy's changes).
     bool refresh();
+    // Whether anything was written to the catalogue (by any window, the
+    // import, another copy) since the page was last loaded whole, so that
+    // what it shows may be out of date.
+    bool isStale();
 
     // --- moving; each of these clears the locator
     void lineUp();
@@ -215,6 +219,7 @@ private:
     bool m_failed = false;
     int m_busy = 0;
     std::optional<ReadTransaction> m_read; // the read transaction of the move under way
+    std::optional<Database::ChangeStamp> m_loadedAt; // the catalogue the page was last loaded from
 
     ThumbSampler m_thumb;
     int m_thumbPosition = 1;

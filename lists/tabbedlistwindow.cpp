@@ -9,6 +9,7 @@
 #include "store/program.h"
 #include "store/settingspaths.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -30,6 +32,12 @@ TabbedListWindow::TabbedListWindow(Program &program, const QString &section, con
 {
     setObjectName(section);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Once the focus change is over, so that a message the refresh may show
+    // does not come up in the middle of it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (now && isAncestorOf(now) && !(old && isAncestorOf(old)))
+            QTimer::singleShot(0, this, &TabbedListWindow::focusReturned);
+    });
 }
 
 void TabbedListWindow::makeTabs(const QStringList &captions)

@@ -49,6 +49,10 @@ protected:
     virtual void chooseTab(int tab) = 0;
     // The list's popup menu, owned by the caller.
     virtual QMenu *createPopup(QWidget *parent) = 0;
+    // The focus came back into the window from another window (a child
+    // window of the frame, a form, another program): what other windows and
+    // copies did meanwhile is to show.
+    virtual void focusReturned() = 0;
 
     // Built in this order by the window's constructor.
     void makeTabs(const QStringList &captions);

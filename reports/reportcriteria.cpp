@@ -1,6 +1,8 @@
 #include "reports/reportcriteria.h"
 
 #include "platform/settings/inifile.h"
+#include "platform/storage/record.h"
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/widgetgeometry.h"
 #include "store/program.h"
 #include "store/settingspaths.h"
@@ -86,10 +88,10 @@ ReportCriteriaWindow::ReportCriteriaWindow(Program &program, const QString &noun
 
     m_prompt = new QLabel(tr("Select %1 that start with:").arg(noun));
     m_prompt->setObjectName(QStringLiteral("prompt"));
-    m_selection = new QLineEdit(criteria.reportSelection.left(kSelectionLength));
+    m_selection = new QLineEdit(Record::cut(criteria.reportSelection, kSelectionLength));
     m_selection->setObjectName(QStringLiteral("selection"));
-    // Longer text is refused as it is typed (the entry beeps).
-    m_selection->setMaxLength(kSelectionLength);
+    // Longer text is refused as it is typed.
+    limitCharacters(m_selection, kSelectionLength);
     m_prompt->setBuddy(m_selection);
 
     auto *buttons = new QDialogButtonBox;
@@ -153,7 +155,7 @@ void ReportCriteriaWindow::done(int result)
         criteria.previewRequested = m_preview->isChecked();
         criteria.useCustomFont = m_customFont->isChecked();
         criteria.selectedOrAll = m_selected->isChecked() ? selectedRecords() : allRecords();
-        criteria.reportSelection = m_selection->text().left(kSelectionLength);
+        criteria.reportSelection = Record::cut(m_selection->text(), kSelectionLength);
     }
     IniFile positions(positionFilePath());
     WidgetGeometry geometry(this);

@@ -24,7 +24,7 @@ QWidget *openBrowseAlbums(Program &program, MainFrame &frame)
         delete browse;
         return nullptr;
     }
-    placeChildWindow(frame, browse, QStringLiteral("BrowseAlbums"), QSize(820, 420));
+    placeChildWindow(frame, browse, QStringLiteral("BrowseAlbums"), kAlbumBrowseSize);
     return browse;
 }
 

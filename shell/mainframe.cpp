@@ -1,6 +1,7 @@
 #include "shell/mainframe.h"
 
 #include "lists/listmoves.h"
+#include "platform/ui/framekeys.h"
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/images.h"
 #include "shell/aboutbox.h"
@@ -23,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -59,6 +61,8 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // A child window's own mnemonics and pages keys win over the frame's.
+    new FrameKeys(this, m_mdi);
 
     buildMenus();
     buildToolBar();
@@ -98,7 +102,25 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent)
         box->show();
     });
 
-    resize(900, 640);
+    // Until the frame has a place of its own (POSITION.INI), it opens at the
+    // first size, in the middle of the screen's free area.
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    resize(firstSize(available.size()));
+    if (available.isValid())
+        move(available.center() - rect().center());
+}
+
+QSize MainFrame::firstSize(QSize available)
+{
+    // Room for every browse whole, buttons included, with its columns: the
+    // song browse opens 900 pixels wide, the album browse some 470 high with
+    // its title bar, below the menu bar, the toolbar and the status line.
+    const QSize wanted(1200, 760);
+    if (!available.isValid() || available.isEmpty())
+        return wanted;
+    // Never beyond the free area, leaving room for the window's own frame
+    // and title bar, which the window system adds around this size.
+    return wanted.boundedTo((available - QSize(16, 40)).expandedTo(QSize(1, 1)));
 }
 
 MainFrame::~MainFrame()

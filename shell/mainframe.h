@@ -38,6 +38,10 @@ public:
     explicit MainFrame(QWidget *parent = nullptr);
     ~MainFrame() override;
 
+    // The size the frame opens at before it has a place of its own, on a
+    // screen whose free area (without panels and docks) is `available`.
+    static QSize firstSize(QSize available);
+
     // The command, menu (its menuAction()), toolbar button or record and page
     // button ("moveTop" ... "moveBottom") of that object name, or nullptr.
     QAction *action(const QString &objectName) const;

@@ -53,7 +53,7 @@ QWidget *openBrowseSongs(Program &program, MainFrame &frame)
         delete browse;
         return nullptr;
     }
-    placeChildWindow(frame, browse, QStringLiteral("BrowseSongs"), QSize(900, 460));
+    placeChildWindow(frame, browse, QStringLiteral("BrowseSongs"), kSongBrowseSize);
     return browse;
 }
 

@@ -98,6 +98,11 @@ bool BrowseSongs::open()
     return ok && m_controller->isOpen();
 }
 
+void BrowseSongs::focusReturned()
+{
+    m_controller->catchUp();
+}
+
 QStringList BrowseSongs::tabCaptions() const
 {
     QStringList captions;

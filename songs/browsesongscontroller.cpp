@@ -303,6 +303,12 @@ void BrowseSongsController::refresh()
     emit actionsChanged();
 }
 
+void BrowseSongsController::catchUp()
+{
+    if (m_open && !m_program.halted() && m_list->isStale())
+        refresh();
+}
+
 void BrowseSongsController::setReportStarter(ReportStarter starter)
 {
     m_startReport = std::move(starter);

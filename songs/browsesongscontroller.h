@@ -91,6 +91,10 @@ public:
     bool startExport();
     // The page reloaded around the highlighted song, and the title's count.
     void refresh();
+    // What the window does whenever it regains the focus: refresh() when the
+    // catalogue was written meanwhile (another window added songs, an import
+    // ran, another copy saved), else nothing.
+    void catchUp();
 
     // The search filter text (the query wizard fills it later).
     QString filter() const { return m_filter; }

@@ -1,6 +1,7 @@
 #include "songs/lookupform.h"
 
 #include "platform/settings/inifile.h"
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/widgetgeometry.h"
 #include "store/fieldnames.h"
 #include "store/program.h"
@@ -51,7 +52,7 @@ LookupForm::LookupForm(Program &program, RecordForm &form, const LookupFormSpec 
                    : form.request() == Program::ChangeRecord ? spec.changeTitle
                                                              : spec.title);
     m_entry->setObjectName(QStringLiteral("entry"));
-    m_entry->setMaxLength(spec.width);
+    limitCharacters(m_entry, spec.width);
     m_entry->setMinimumWidth(fontMetrics().averageCharWidth() * (spec.width + 2));
     m_entry->installEventFilter(this);
     auto *prompt = new QLabel(spec.prompt);

@@ -4,6 +4,7 @@
 
 #include "platform/settings/inifile.h"
 #include "platform/storage/record.h"
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/fieldfocus.h"
 #include "platform/ui/formentries.h"
 #include "platform/ui/widgetgeometry.h"
@@ -103,7 +104,8 @@ QLineEdit *UpdateSong::addEntry(FieldName field, int width)
 
 QPlainTextEdit *UpdateSong::addMemo(FieldName memo)
 {
-    QPlainTextEdit *edit = newMemoEntry(memo);
+    const TableDecl *decl = m_form.song().decl();
+    QPlainTextEdit *edit = newMemoEntry(memo, decl->memos.at(decl->memoIndex(memo)).size);
     m_memos.insert(memo, edit);
     return edit;
 }
@@ -121,7 +123,7 @@ QWidget *UpdateSong::buildGeneralTab()
     m_media->setObjectName(mus::Media);
     m_media->setEditable(true);
     m_media->setInsertPolicy(QComboBox::NoInsert);
-    m_media->lineEdit()->setMaxLength(kMediaWidth);
+    limitCharacters(m_media->lineEdit(), kMediaWidth);
     m_media->setMinimumWidth(charsWide(m_media, kMediaWidth) + 24);
     m_media->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_media->lineEdit()->installEventFilter(this);
@@ -153,7 +155,7 @@ QWidget *UpdateSong::buildGeneralTab()
     m_category->setObjectName(mus::CategoryID);
     m_category->setEditable(true);
     m_category->setInsertPolicy(QComboBox::NoInsert);
-    m_category->lineEdit()->setMaxLength(30);
+    limitCharacters(m_category->lineEdit(), 30);
     m_category->setMinimumWidth(charsWide(m_category, 30) + 24);
     m_category->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_category->lineEdit()->installEventFilter(this);

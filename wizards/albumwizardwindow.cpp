@@ -2,6 +2,7 @@
 
 #include "lists/pagelist.h"
 #include "platform/settings/inifile.h"
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/fieldfocus.h"
 #include "platform/ui/images.h"
 #include "platform/ui/popupmenu.h"
@@ -47,7 +48,7 @@ QComboBox *dropCombo(const QString &name, int characters)
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->lineEdit()->setMaxLength(characters);
+    limitCharacters(combo->lineEdit(), characters);
     combo->setMinimumWidth(charsWide(combo, characters) + 24);
     combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return combo;
@@ -137,7 +138,7 @@ QLineEdit *AlbumWizardWindow::addEntry(FieldName field, int width)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(field);
-    edit->setMaxLength(width);
+    limitCharacters(edit, width);
     edit->setFixedWidth(charsWide(edit, qMin(width, 40)));
     m_entries.insert(field, edit);
     return edit;

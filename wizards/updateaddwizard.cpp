@@ -1,6 +1,7 @@
 #include "wizards/updateaddwizard.h"
 
 #include "platform/settings/inifile.h"
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/fieldfocus.h"
 #include "platform/ui/widgetgeometry.h"
 #include "store/fieldnames.h"
@@ -43,7 +44,7 @@ UpdateAddWizard::UpdateAddWizard(Program &program, TrackForm &form, QWidget *par
     auto entry = [this](FieldName field) {
         auto *edit = new QLineEdit;
         edit->setObjectName(field);
-        edit->setMaxLength(30);
+        limitCharacters(edit, 30);
         edit->setMinimumWidth(charsWide(edit, 40));
         edit->installEventFilter(this);
         return edit;

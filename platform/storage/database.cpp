@@ -252,6 +252,16 @@ qint64 Database::lastInsertedRow() const { return m_db ? sqlite3_last_insert_row
 
 qint64 Database::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
 
+std::optional<Database::ChangeStamp> Database::changeStamp()
+{
+    if (!m_db)
+        return std::nullopt;
+    Statement version = statement(QStringLiteral("PRAGMA data_version"));
+    if (!version.isValid() || !version.next())
+        return std::nullopt;
+    return ChangeStamp{version.integer(0), totalChanges()};
+}
+
 bool Database::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
 namespace {

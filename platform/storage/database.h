@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 struct sqlite3;
@@ -118,6 +119,19 @@ public:
     int changes() const;
     qint64 lastInsertedRow() const;
     qint64 totalChanges() const;
+
+    // What tells a window whether the catalogue changed since it last read:
+    // the engine's count of commits by other connections (another copy of
+    // the program, the import's own connection) beside the rows this
+    // connection wrote. Two equal stamps: nothing was written in between.
+    // Taken as the first read of a read transaction, it is the version that
+    // transaction reads. Nothing when the engine cannot say.
+    struct ChangeStamp {
+        qint64 others = 0;
+        qint64 own = 0;
+        bool operator==(const ChangeStamp &) const = default;
+    };
+    std::optional<ChangeStamp> changeStamp();
 
     // Whether the engine has a transaction open on this connection (a write
     // transaction, or a read transaction of a list's move).

@@ -1,5 +1,7 @@
 #include "platform/ui/formentries.h"
 
+#include "platform/ui/characterlimit.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -14,16 +16,17 @@ QLineEdit *newFieldEntry(const QString &field, int width, QObject *keyFilter)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(field);
-    edit->setMaxLength(width);
+    limitCharacters(edit, width);
     edit->setMinimumWidth(charsWide(edit, qMin(width, 40)));
     edit->installEventFilter(keyFilter);
     return edit;
 }
 
-QPlainTextEdit *newMemoEntry(const QString &memo)
+QPlainTextEdit *newMemoEntry(const QString &memo, int characters)
 {
     auto *edit = new QPlainTextEdit;
     edit->setObjectName(memo);
+    limitCharacters(edit, characters);
     edit->setTabChangesFocus(true);
     return edit;
 }

@@ -16,7 +16,8 @@ namespace cx {
 int charsWide(const QWidget *widget, int characters);
 // A one-line entry for a field of `width` characters.
 QLineEdit *newFieldEntry(const QString &field, int width, QObject *keyFilter);
-// A multi-line entry for a memo; Tab moves on to the next control.
-QPlainTextEdit *newMemoEntry(const QString &memo);
+// A multi-line entry for a memo of `characters` characters; Tab moves on to
+// the next control.
+QPlainTextEdit *newMemoEntry(const QString &memo, int characters);
 
 } // namespace cx

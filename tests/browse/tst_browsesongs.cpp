@@ -14,6 +14,7 @@
 #include "songs/songform.h"
 #include "songs/updatesong.h"
 #include "store/settingspaths.h"
+#include "store/tables.h"
 #include "wizards/albumwizardwindow.h"
 #include "wizards/selectaddtype.h"
 
@@ -149,6 +150,8 @@ private slots:
     void keyboardChoosesTheOrder();
     void tabToARangeWithoutTheSongLoadsFromTheTop();
     void windowShowsTheRowsItHolds();
+    void songsAddedElsewhereShowWhenTheWindowIsBack_data();
+    void songsAddedElsewhereShowWhenTheWindowIsBack();
     void drawingRowsLeavesTheCategoryBufferAlone();
     void screenshot();
     void addModeStartsAWizard_data();
@@ -842,6 +845,86 @@ void TestBrowseSongs::addModeStartsAWizard()
     QCOMPARE(c.column(TableId::Songs, "MUS:Title"), QVariantList{s("Only")});
     QCOMPARE(c.column(TableId::Songs, "MUS:ID"), QVariantList{qint64(2)});
     frame.close();
+}
+
+void TestBrowseSongs::songsAddedElsewhereShowWhenTheWindowIsBack_data()
+{
+    QTest::addColumn<bool>("ownConnection");
+    // an album form or a wizard: the program's connection, another Table
+    QTest::newRow("another window") << true;
+    // the import's connection, or another copy of the program
+    QTest::newRow("another connection") << false;
+}
+
+// Songs added while the browse was in the background show as soon as its
+// window has the focus again, with the song that was highlighted still
+// highlighted; while nothing was written, the page is not read again.
+void TestBrowseSongs::songsAddedElsewhereShowWhenTheWindowIsBack()
+{
+    QFETCH(bool, ownConnection);
+    TestCatalogue c;
+    for (const char *artist : {"A", "C", "E"})
+        c.add(TableId::Songs, rec({{"MUS:Artist", s(artist)}}));
+    MainFrame frame;
+    frame.resize(1000, 600);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto *browse = static_cast<BrowseSongs *>(openBrowseSongs(*c.program, frame));
+    QVERIFY(browse);
+    QMdiSubWindow *browseWindow = frame.mdiArea()->subWindowList().constLast();
+    ListController &list = browse->list()->controller();
+    const auto artists = [&list] {
+        QString out;
+        for (int r = 0; r < list.rows().size(); ++r)
+            out += list.value(r, s("MUS:Artist")).toString();
+        return out;
+    };
+    const auto highlighted = [&list] { return list.value(list.highlightedRow(), s("MUS:Artist")).toString(); };
+    list.lineDown();
+    QCOMPARE(highlighted(), s("C"));
+
+    auto *otherEntry = new QLineEdit;
+    QMdiSubWindow *other = frame.addChildWindow(otherEntry);
+    frame.mdiArea()->setActiveSubWindow(other);
+    QTRY_VERIFY(otherEntry->hasFocus());
+
+    // Coming back with nothing written meanwhile reads nothing.
+    int reads = 0; // of the songs
+    c.program->database().traceStatements([&reads](const QString &sql) {
+        if (sql.contains(s("crxdata"), Qt::CaseInsensitive))
+            ++reads;
+    });
+    frame.mdiArea()->setActiveSubWindow(browseWindow);
+    QTRY_VERIFY(browse->isAncestorOf(QApplication::focusWidget()));
+    QTest::qWait(20);
+    QCOMPARE(artists(), s("ACE"));
+    QCOMPARE(reads, 0);
+    frame.mdiArea()->setActiveSubWindow(other);
+    QTRY_VERIFY(otherEntry->hasFocus());
+
+    Database otherConnection(c.path);
+    std::optional<Table> songs;
+    if (ownConnection) {
+        songs.emplace(c.program->database(), tableDecl(TableId::Songs));
+    } else {
+        QCOMPARE(otherConnection.connect(false), StorageCode::NoError);
+        songs.emplace(otherConnection, tableDecl(TableId::Songs));
+    }
+    QCOMPARE(songs->open(), StorageCode::NoError);
+    for (const char *artist : {"B", "D"}) {
+        songs->clear();
+        songs->buffer().set(s("MUS:Artist"), s(artist));
+        QCOMPARE(songs->add(), StorageCode::NoError);
+    }
+    QCOMPARE(artists(), s("ACE"));
+    reads = 0;
+    frame.mdiArea()->setActiveSubWindow(browseWindow);
+    QTRY_COMPARE(artists(), s("ABCDE"));
+    QCOMPARE(highlighted(), s("C"));
+    QCOMPARE(browse->windowTitle(), s("Songs - 5 entries"));
+    QVERIFY(reads > 0);
+    c.program->database().traceStatements({});
 }
 
 QTEST_MAIN(TestBrowseSongs)

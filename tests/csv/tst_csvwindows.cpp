@@ -11,6 +11,7 @@
 #include "csv/picturedialog.h"
 #include "csv/transferwindows.h"
 #include "maintenance/progresswindow.h"
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/queuelist.h"
 #include "shell/framecommands.h"
 #include "shell/mainframe.h"
@@ -164,7 +165,7 @@ void TestCsvWindows::pictureDialogNeedsAnAt()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(d.windowTitle(), u"Enter Picture..."_s);
     QCOMPARE(d.entry()->text(), u"@S1000"_s);
-    QCOMPARE(d.entry()->maxLength(), 30);
+    QCOMPARE(characterLimit(d.entry()), 30);
     saveScreenshot(&d, u"enter-picture"_s);
     d.entry()->setText(u"d2"_s);
     QTest::mouseClick(d.findChild<QPushButton *>(u"ok"_s), Qt::LeftButton);

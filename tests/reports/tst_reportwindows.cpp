@@ -4,6 +4,7 @@
 // to its preview or to a PDF printer.
 #include "common/scratchdirectory.h"
 #include "platform/settings/inifile.h"
+#include "platform/ui/characterlimit.h"
 #include "reportfixture.h"
 #include "reports/customfontdialog.h"
 #include "reports/reportcriteria.h"
@@ -100,7 +101,7 @@ void TestReportWindows::criteriaWindow()
         QVERIFY(w.allButton()->isChecked());
         QVERIFY(!w.selectionEntry()->isEnabled());
         QVERIFY(w.standardButton()->isChecked());
-        QCOMPARE(w.selectionEntry()->maxLength(), 30);
+        QCOMPARE(characterLimit(w.selectionEntry()), 30);
         w.selectedButton()->setChecked(true);
         QVERIFY(w.selectionEntry()->isEnabled());
         w.allButton()->setChecked(true);

@@ -1,7 +1,13 @@
+#include "common/scratchdirectory.h"
+#include "../store/catalogue.h"
+
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/images.h"
 #include "shell/aboutbox.h"
+#include "shell/albumbrowsewindow.h"
+#include "shell/childwindow.h"
 #include "shell/mainframe.h"
+#include "shell/songbrowsewindow.h"
 #include "shell/splash.h"
 
 #include <QApplication>
@@ -20,9 +26,11 @@
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +122,10 @@ class TestMainFrame : public QObject
 {
     Q_OBJECT
 private slots:
+    void firstSizeStaysOnTheScreen_data();
+    void firstSizeStaysOnTheScreen();
+    void firstSizeShowsEveryBrowseWhole_data();
+    void firstSizeShowsEveryBrowseWhole();
     void builtInImages_data();
     void builtInImages();
     void titleAndParts();
@@ -143,6 +155,81 @@ private slots:
     void aboutOpensAnotherBoxEachTime();
     void printSetupOpensPrintDialog();
 };
+
+void TestMainFrame::firstSizeStaysOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::newRow("800 x 600") << QSize(800, 600);
+    QTest::newRow("1024 x 600, a netbook") << QSize(1024, 600);
+    QTest::newRow("1280 x 800") << QSize(1280, 800);
+    QTest::newRow("1280 x 800 with a panel") << QSize(1280, 773);
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160);
+}
+
+// Before it has a place of its own the frame opens no larger than the free
+// area of the screen, with room left for the title bar the window system adds.
+void TestMainFrame::firstSizeStaysOnTheScreen()
+{
+    QFETCH(QSize, available);
+    const QSize first = MainFrame::firstSize(available);
+    QVERIFY(first.width() <= available.width());
+    QVERIFY(first.height() + 28 <= available.height());
+    MainFrame frame;
+    QCOMPARE(frame.size(), MainFrame::firstSize(frame.screen()->availableGeometry().size()));
+}
+
+void TestMainFrame::firstSizeShowsEveryBrowseWhole_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::newRow("1280 x 800") << QSize(1280, 800);
+    QTest::newRow("1280 x 800 with a panel") << QSize(1280, 773);
+}
+
+// At the first size on a 1280 x 800 screen, the song browse and the album
+// browse open whole inside the frame: each child window lies inside the
+// frame's area, at least as large as its contents need, and every button
+// (the album browse's wizard buttons included) is inside it.
+void TestMainFrame::firstSizeShowsEveryBrowseWhole()
+{
+    QFETCH(QSize, available);
+    ScratchDirectory scratch;
+    TestCatalogue c;
+    MainFrame frame;
+    frame.resize(MainFrame::firstSize(available));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(openBrowseSongs(*c.program, frame));
+    QVERIFY(openBrowseAlbums(*c.program, frame));
+    QWidget *viewport = frame.mdiArea()->viewport();
+    const QRect area = viewport->rect();
+    const QList<QMdiSubWindow *> windows = frame.mdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 2);
+    for (QMdiSubWindow *sub : windows) {
+        const QString name = sub->widget()->objectName();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(name));
+        const QSize needed = sub->widget()->minimumSizeHint();
+        QVERIFY2(sub->widget()->width() >= needed.width() && sub->widget()->height() >= needed.height(),
+                 qPrintable(name));
+        // and not made smaller than the browse opens at (as wide as its main
+        // columns, as high as it asks to be), with room to spare for the
+        // area's scroll bars, which take their width from it as soon as any
+        // window reaches past an edge (as they did on a 900 x 640 frame)
+        const QSize opening = name == QLatin1String("BrowseSongs") ? kSongBrowseSize : kAlbumBrowseSize;
+        QVERIFY2(sub->width() >= opening.width() && sub->height() >= opening.height(), qPrintable(name));
+        const QSize wanted = opening.expandedTo(QSize(0, sub->sizeHint().height()));
+        const int bar = frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QVERIFY2(area.width() - bar >= wanted.width() && area.height() - bar >= wanted.height(), qPrintable(name));
+        const QList<QPushButton *> buttons = sub->widget()->findChildren<QPushButton *>();
+        QVERIFY(buttons.size() >= 6);
+        for (QPushButton *button : buttons) {
+            if (!button->isVisible())
+                continue;
+            const QRect shown(button->mapTo(viewport, QPoint(0, 0)), button->size());
+            QVERIFY2(area.contains(shown) && sub->geometry().contains(shown),
+                     qPrintable(name + QLatin1Char(' ') + button->text()));
+        }
+    }
+}
 
 void TestMainFrame::builtInImages_data()
 {

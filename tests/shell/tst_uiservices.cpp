@@ -1,10 +1,13 @@
+#include "platform/ui/characterlimit.h"
 #include "platform/ui/messageboxprompter.h"
 #include "platform/ui/popupmenu.h"
 #include "platform/ui/shutdownwatcher.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +33,10 @@ private slots:
     void handlersRestored();
     void popupMenuFromText_data();
     void popupMenuFromText();
+    void entryLimitCountsCharacters_data();
+    void entryLimitCountsCharacters();
+    void memoLimitCountsCharacters_data();
+    void memoLimitCountsCharacters();
 };
 
 void TestUiServices::prompter_data()
@@ -222,6 +229,107 @@ void TestUiServices::popupMenuFromText()
     if (choose >= 0)
         menu->actions().at(choose)->trigger();
     QTEST(chosen, "chosen");
+}
+
+namespace
+{
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A character outside the Basic Multilingual Plane: two UTF-16 units.
+const QString kFace = QString::fromUtf8("\U0001F600");
+} // namespace
+
+void TestUiServices::entryLimitCountsCharacters_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");  // in UTF-16 units
+    QTest::addColumn<QString>("how"); // "type" a key, "insert" (a paste or drop), "set" by the program
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    const QString f = kFace;
+    // The entries take five characters.
+    QTest::newRow("room for all") << "ab" << 2 << "insert" << "cd" << "abcd";
+    QTest::newRow("a key past the limit") << "abcde" << 5 << "type" << "x" << "abcde";
+    QTest::newRow("a key in the middle past the limit") << "abcde" << 2 << "type" << "x" << "abcde";
+    QTest::newRow("a wide character counts one") << "abcd" << 4 << "type" << f << QString(s("abcd") + f);
+    QTest::newRow("a wide character past the limit") << QString(s("abcd") + f) << 6 << "type" << f
+                                                     << QString(s("abcd") + f);
+    QTest::newRow("five wide characters") << QString(f + f + f + f) << 8 << "type" << f << f.repeated(5);
+    QTest::newRow("a paste cut to what fits") << "abc" << 3 << "insert" << f.repeated(3) << QString(s("abc") + f + f);
+    QTest::newRow("a paste in the middle keeps the rest") << "abcd" << 2 << "insert" << "xyz" << "abxcd";
+    QTest::newRow("a paste cut before a wide character") << QString(s("a") + f + s("b")) << 1 << "insert"
+                                                         << QString(f + s("x") + f) << QString(s("a") + f + s("x") + f + s("b"));
+    QTest::newRow("a set text cut from its end") << "" << 0 << "set" << f.repeated(7) << f.repeated(5);
+    QTest::newRow("a set text longer than the one before") << "abcde" << 5 << "set" << "abcdef" << "abcde";
+}
+
+// An entry limited to a field's width counts characters as the field does:
+// a wide character is one, a key past the limit is refused, a paste is cut
+// to what fits at a character boundary.
+void TestUiServices::entryLimitCountsCharacters()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QLineEdit edit;
+    limitCharacters(&edit, 5);
+    QCOMPARE(characterLimit(&edit), 5);
+    edit.setText(before);
+    QCOMPARE(edit.text(), before);
+    edit.setCursorPosition(cursor);
+    if (how == QLatin1String("type"))
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, text, Qt::NoModifier);
+    else if (how == QLatin1String("insert"))
+        edit.insert(text);
+    else
+        edit.setText(text);
+    QTEST(edit.text(), "after");
+    QVERIFY(edit.text().isValidUtf16());
+    QVERIFY(characterCount(edit.text()) <= 5);
+}
+
+void TestUiServices::memoLimitCountsCharacters_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    const QString f = kFace;
+    QTest::newRow("room for all") << "ab" << 2 << "insert" << "c\nd" << "abc\nd";
+    QTest::newRow("a key past the limit") << "ab\ncd" << 5 << "type" << "x" << "ab\ncd";
+    QTest::newRow("a wide character counts one") << "ab\nc" << 4 << "type" << f << QString(s("ab\nc") + f);
+    QTest::newRow("a paste cut to what fits") << "ab" << 2 << "insert" << f.repeated(4) << QString(s("ab") + f.repeated(3));
+    QTest::newRow("a paste in the middle keeps the rest") << "abcd" << 1 << "insert" << "xyz" << "axbcd";
+    QTest::newRow("a set text cut from its end") << "" << 0 << "set" << f.repeated(6) << f.repeated(5);
+}
+
+// The same for a memo: a line break is one character, as in the field.
+void TestUiServices::memoLimitCountsCharacters()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QPlainTextEdit edit;
+    limitCharacters(&edit, 5);
+    QCOMPARE(characterLimit(&edit), 5);
+    edit.setPlainText(before);
+    QTextCursor at = edit.textCursor();
+    at.setPosition(cursor);
+    edit.setTextCursor(at);
+    if (how == QLatin1String("type"))
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, text, Qt::NoModifier);
+    else if (how == QLatin1String("insert"))
+        edit.insertPlainText(text);
+    else
+        edit.setPlainText(text);
+    QTEST(edit.toPlainText(), "after");
+    QVERIFY(edit.toPlainText().isValidUtf16());
 }
 
 QTEST_MAIN(TestUiServices)

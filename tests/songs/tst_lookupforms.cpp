@@ -2,6 +2,7 @@
 #include "../store/catalogue.h"
 
 #include "platform/settings/inifile.h"
+#include "platform/ui/characterlimit.h"
 #include "songs/lookupform.h"
 #include "store/recordform.h"
 #include "store/settingspaths.h"
@@ -89,7 +90,7 @@ void TestLookupForms::windowTexts()
         QVERIFY(labels.contains(prompt));
         QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("ok"))->text(), QStringLiteral("&Ok"));
         QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("cancel"))->text(), QStringLiteral("Cancel"));
-        QCOMPARE(w->entry()->maxLength(), media ? 24 : 30);
+        QCOMPARE(characterLimit(w->entry()), media ? 24 : 30);
         w->reject();
     });
 }

@@ -3,6 +3,7 @@
 #include "../store/catalogue.h"
 
 #include "platform/settings/inifile.h"
+#include "platform/ui/characterlimit.h"
 #include "songs/selectalbum.h"
 #include "songs/songform.h"
 #include "songs/updatesong.h"
@@ -119,6 +120,7 @@ private slots:
     void dittoOnTheNumberFields();
     void longTimeStoredIsNotConvertedAgain();
     void retryAfterAFailedCommitSavesTheSong();
+    void entriesCountCharactersAsFieldsDo();
 
 private:
     std::unique_ptr<ScratchDirectory> m_dir;
@@ -754,7 +756,8 @@ void TestSongForm::windowTexts()
         QCOMPARE(child<QLineEdit>(w, "MUS:ReleaseDate")->text(), format(58000, s("@d17")));
         QCOMPARE(child<QComboBox>(w, "MUS:Media")->currentText(), s("LP"));
         QCOMPARE(child<QComboBox>(w, "MUS:CategoryID")->currentText(), s("Rock"));
-        QCOMPARE(child<QLineEdit>(w, "MUS:Artist")->maxLength(), 40);
+        QCOMPARE(characterLimit(child<QLineEdit>(w, "MUS:Artist")), 40);
+        QCOMPARE(characterLimit(child<QPlainTextEdit>(w, "MUS:Notes")), 2000);
 
         if (screenshotsWanted()) {
             for (int i = 0; i < tabs->count(); ++i) {
@@ -1031,4 +1034,41 @@ void TestSongForm::retryAfterAFailedCommitSavesTheSong()
 }
 
 QTEST_MAIN(TestSongForm)
+
+// Fields hold characters, not UTF-16 units: a name of 40 characters outside
+// the Basic Multilingual Plane (80 units) is shown and written back whole, a
+// 41st character typed is refused, and a paste that does not fit is cut
+// between two characters, never inside one.
+void TestSongForm::entriesCountCharactersAsFieldsDo()
+{
+    SongCatalogue c;
+    const QString face = s("\U0001F600");
+    const QString name = face.repeated(40);
+    QCOMPARE(name.size(), 80);
+    c.add(TableId::Songs, {{s("ID"), 1}, {s("Artist"), name}, {s("Title"), s("t")}, {s("Media"), s("CD")}});
+    QVERIFY(c.getSong(1));
+    QCOMPARE(c.song().text(s("MUS:Artist")), name);
+    const QString title = QString(38, u'a');
+    const int response = runDialog(c, Program::ChangeRecord, {}, [&](UpdateSong *w) {
+        QLineEdit *artist = child<QLineEdit>(w, "MUS:Artist");
+        QCOMPARE(artist->text(), name);
+        artist->setFocus();
+        artist->end(false);
+        QTest::keyClick(artist, Qt::Key_X, Qt::NoModifier);
+        QCOMPARE(artist->text(), name);
+        QTest::sendKeyEvent(QTest::Click, artist, Qt::Key_unknown, face, Qt::NoModifier);
+        QCOMPARE(artist->text(), name);
+        QLineEdit *titleEntry = child<QLineEdit>(w, "MUS:Title");
+        titleEntry->setText(title);
+        titleEntry->insert(face + s("b") + face); // two of the three fit
+        QCOMPARE(titleEntry->text(), title + face + s("b"));
+        child<QPushButton>(w, "ok")->click();
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(response, int(Program::Completed));
+    QVERIFY(c.getSong(1));
+    QCOMPARE(c.song().text(s("MUS:Artist")), name);
+    QCOMPARE(c.song().text(s("MUS:Title")), title + face + s("b"));
+}
+
 #include "tst_songform.moc"
