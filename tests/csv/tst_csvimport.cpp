@@ -25,14 +25,15 @@ namespace {
 
 QString s(const char *text) { return QString::fromUtf8(text); }
 
-// Runs the import of a file with "MUS:Title=2;..." assignments (fields counted
-// from 1) and "3=@D2;..." pictures; returns how the run ended.
-BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QString &assign,
-                           const QString &pictures = {}, bool strip = false)
+// Opens a file in the import window with "MUS:Title=2;..." assignments
+// (fields counted from 1) and "3=@D2;..." pictures, and takes its process:
+// none when the window refused the file or the assignments.
+std::unique_ptr<ImportProcess> prepareImport(CsvCatalogue &c, const QString &path, const QString &assign,
+                                             const QString &pictures = {}, bool strip = false)
 {
     ImportController controller(*c.program);
-    if (controller.openFile(c.file(bytes)) != ImportController::Opened::Ok)
-        return BatchRun::State::Ready;
+    if (controller.openFile(path) != ImportController::Opened::Ok)
+        return {};
     for (const QString &a : assign.split(u';', Qt::SkipEmptyParts)) {
         const QStringList parts = a.split(u'=');
         controller.assign(parts.at(1).toInt() - 1, CsvCatalogue::target(parts.at(0)));
@@ -42,10 +43,15 @@ BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QStri
         controller.setPicture(p.left(eq).toInt() - 1, p.mid(eq + 1));
     }
     controller.setStripHeader(strip);
-    std::unique_ptr<ImportProcess> process = controller.takeProcess();
-    if (!process)
-        return BatchRun::State::Ready;
-    return runToEnd(*process);
+    return controller.takeProcess();
+}
+
+// Runs the import of a file as prepareImport sets it up; returns how the run ended.
+BatchRun::State importFile(CsvCatalogue &c, const QByteArray &bytes, const QString &assign,
+                           const QString &pictures = {}, bool strip = false)
+{
+    std::unique_ptr<ImportProcess> process = prepareImport(c, c.file(bytes), assign, pictures, strip);
+    return process ? runToEnd(*process) : BatchRun::State::Ready;
 }
 
 QString day(int y, int m, int d) { return QString::number(dayNumber(QDate(y, m, d))); }
@@ -468,12 +474,8 @@ void TestCsvImport::songsAreNumbered()
     QByteArray file;
     for (int i = 1; i <= 30; ++i)
         file += "song " + QByteArray::number(i) + ",Kind of Blue,Miles\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    w.assign(1, CsvCatalogue::target(u"MUS:Album"_s));
-    w.assign(2, CsvCatalogue::target(u"MUS:Artist"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1;MUS:Album=2;MUS:Artist=3"_s);
+    QVERIFY(p);
     p->setLinesPerTick(10);
     BatchRun run(*p);
     QVERIFY(run.begin());
@@ -507,10 +509,8 @@ void TestCsvImport::failedBatchGivesBackItsNumbers()
     QByteArray file;
     for (int i = 1; i <= 30; ++i)
         file += "song " + QByteArray::number(i) + "\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1"_s);
+    QVERIFY(p);
     p->setLinesPerTick(10);
     BatchRun run(*p);
     QVERIFY(run.begin());
@@ -559,11 +559,8 @@ void TestCsvImport::failedSongStopsNamingItsLine()
 void TestCsvImport::refusedCommitKeepsNothingOfTheTick()
 {
     CsvCatalogue c;
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file("a,New\r\nb,New\r\nc,Other\r\n")), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Artist"_s));
-    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file("a,New\r\nb,New\r\nc,Other\r\n"), u"MUS:Artist=1;MUS:CategoryID=2"_s);
+    QVERIFY(p);
     p->setLinesPerTick(1000);
     BatchRun run(*p);
     QVERIFY(run.begin());
@@ -582,10 +579,8 @@ void TestCsvImport::cancelKeepsEveryLineBefore()
     QByteArray file;
     for (int i = 1; i <= 50; ++i)
         file += "song " + QByteArray::number(i) + "\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1"_s);
+    QVERIFY(p);
     p->setLinesPerTick(1); // one line a tick
     QCOMPARE(runToEnd(*p, 3), BatchRun::State::Cancelled);
     QCOMPARE(c.rows(TableId::Songs, {u"MUS:Title"_s}), (QStringList{u"song 1"_s, u"song 2"_s, u"song 3"_s}));
@@ -601,11 +596,9 @@ void TestCsvImport::fileRemovedWhileImporting()
     QByteArray file;
     for (int i = 1; i <= 3000; ++i)
         file += "song " + QByteArray::number(i) + ",artist\r\n";
-    ImportController w(*c.program);
     const QString path = c.file(file);
-    QCOMPARE(w.openFile(path), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, path, u"MUS:Title=1"_s);
+    QVERIFY(p);
     p->setLinesPerTick(100);
     BatchRun run(*p);
     QVERIFY(run.begin());
@@ -699,10 +692,8 @@ void TestCsvImport::anotherWriterGetsInAtOnce()
     QByteArray file;
     for (int i = 0; i < 20000; ++i)
         file += "song " + QByteArray::number(i) + "\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1"_s);
+    QVERIFY(p);
     p->setLinesPerTick(INT_MAX); // the whole file in one transaction, unless someone waits
     BatchRun run(*p);
     QVERIFY(run.begin());
@@ -740,11 +731,8 @@ void TestCsvImport::waitsForAnotherCopy()
     QByteArray file;
     for (int i = 1; i <= 1000; ++i)
         file += "song " + QByteArray::number(i) + ",Kind " + QByteArray::number(i % 7) + "\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1;MUS:CategoryID=2"_s);
+    QVERIFY(p);
     p->setLinesPerTick(100);
     BatchRun run(*p);
     QVERIFY(run.begin());
@@ -788,10 +776,8 @@ void TestCsvImport::cancelWhileWaiting()
     QByteArray file;
     for (int i = 1; i <= 100'000; ++i)
         file += "song " + QByteArray::number(i) + "\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess(); // on its own thread
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1"_s); // on its own thread
+    QVERIFY(p);
     BatchRun run(*p);
     QVERIFY(run.begin());
     while (p->songsAdded() == 0)
@@ -821,12 +807,8 @@ void TestCsvImport::busyCommitRunsTheBatchAgain()
     for (int i = 1; i <= 30; ++i)
         file += "song " + QByteArray::number(i) + "," + (i <= 10 ? "Early" : i <= 20 ? "Late" : "Last") + ","
                 + (i <= 10 ? "CD" : "MiniDisc") + "\r\n";
-    ImportController w(*c.program);
-    QCOMPARE(w.openFile(c.file(file)), ImportController::Opened::Ok);
-    w.assign(0, CsvCatalogue::target(u"MUS:Title"_s));
-    w.assign(1, CsvCatalogue::target(u"MUS:CategoryID"_s));
-    w.assign(2, CsvCatalogue::target(u"MUS:Media"_s));
-    std::unique_ptr<ImportProcess> p = w.takeProcess();
+    std::unique_ptr<ImportProcess> p = prepareImport(c, c.file(file), u"MUS:Title=1;MUS:CategoryID=2;MUS:Media=3"_s);
+    QVERIFY(p);
     p->setLinesPerTick(10);
     BatchRun run(*p);
     QVERIFY(run.begin());
