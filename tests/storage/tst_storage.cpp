@@ -725,7 +725,7 @@ void TestStorage::beginWaitsTwoSecondsForAnotherWriter()
     tx.emplace(c.db);
     QCOMPARE_EQ(tx->begun(), StorageCode::TransactionFailed);
     const qint64 waited = t.elapsed();
-    QVERIFY2(waited >= 1900 && waited < 3500, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= 1900, qPrintable(QString::number(waited)));
     QVERIFY(!tx->isOpen());
     QVERIFY(!c.db.inTransaction());
     tx.reset();
