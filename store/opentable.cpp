@@ -80,6 +80,9 @@ bool openTable(Program &program, TableId id)
         return false;
     }
 
+    // A layout damaged at its own version (LayoutDamaged) is never upgraded:
+    // it is reported as it is found, and the file is left for the user to
+    // restore.
     if (code == StorageCode::NotACatalogue || code == StorageCode::SystemError || code == StorageCode::LayoutDiffers) {
         const StorageError failure = program.database().error();
         if (upgradeAndOpen(table))

@@ -15,6 +15,7 @@ QString storageCodeText(StorageCode code)
     case StorageCode::KeysDamaged: return QStringLiteral("Keys Must Be Rebuilt");
     case StorageCode::KeysOutdated: return QStringLiteral("Keys Made Under Other Collation Rules");
     case StorageCode::LayoutDiffers: return QStringLiteral("Record Layout Differs");
+    case StorageCode::LayoutDamaged: return QStringLiteral("Record Layout Damaged");
     case StorageCode::TableLocked: return QStringLiteral("File Is Locked");
     case StorageCode::TransactionFailed: return QStringLiteral("Transaction Could Not Begin");
     case StorageCode::NotACatalogue: return QStringLiteral("Invalid Data File");

@@ -92,6 +92,8 @@ private slots:
     void secondCopyStartsWhileThisOneAdds();
     void olderSongsLayoutIsUpgradedInPlace();
     void newerLayoutIsRefused();
+    void layoutDamagedAtItsVersionIsLeftAlone_data();
+    void layoutDamagedAtItsVersionIsLeftAlone();
     void mediaNamesOfTheOldWidthAreUpgraded_data();
     void mediaNamesOfTheOldWidthAreUpgraded();
     void upgradeThatCutsAKeyedTextRemakesItsKey();
@@ -508,6 +510,60 @@ void TestOpenTable::newerLayoutIsRefused()
     QCOMPARE(f.prompter.shown.at(0).text,
              QStringLiteral("Error: (Record Layout Differs (47)) accessing crxalbum.  Press OK to end this application."));
     QCOMPARE(f.program->haltMessage(), QStringLiteral("Invalid File!"));
+}
+
+void TestOpenTable::layoutDamagedAtItsVersionIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("damaged");
+    // The stored CREATE text changed in place: the rows are as they were, and
+    // the engine's own check still finds the file whole.
+    QTest::newRow("a letter of a field's name") << "\"Artist\" TEXT" << "\"Artisu\" TEXT";
+    QTest::newRow("a field's type") << "\"Time\" INTEGER" << "\"Time\" TEXT";
+    QTest::newRow("a memo's name") << "\"Notes\" TEXT" << "\"Nodes\" TEXT";
+}
+
+// At the version the structure row names, a layout other than the declared one
+// is damage, not an older layout: an upgrade copying columns by name would
+// blank every value of a column whose name no longer matches.
+void TestOpenTable::layoutDamagedAtItsVersionIsLeftAlone()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, damaged);
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Songs));
+    Table &songs = f.program->table(TableId::Songs);
+    for (const char *artist : {"ABBA", "Björk", "Sigur Rós"}) {
+        songs.clear();
+        songs.buffer().set(QStringLiteral("MUS:Artist"), QString::fromUtf8(artist));
+        songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Title"));
+        songs.buffer().set(QStringLiteral("MUS:Time"), 18001);
+        songs.buffer().set(QStringLiteral("MUS:Notes"), QStringLiteral("kept"));
+        QCOMPARE_EQ(songs.add(), StorageCode::NoError);
+    }
+    f.reset();
+    f.outside(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, %1, %2) "
+                             "WHERE type='table' AND name='crxdata'; PRAGMA writable_schema=OFF")
+                  .arg(schema::literal(stored), schema::literal(damaged)));
+    {
+        Database db(f.path);
+        QCOMPARE_EQ(db.connect(false), StorageCode::NoError);
+        Statement sql = db.statement(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='crxdata'"));
+        QVERIFY(sql.next());
+        QVERIFY2(sql.text(0).contains(damaged), qPrintable(sql.text(0)));
+    }
+    const QByteArray before = fileBytes(f.path);
+    // Said the same way at every start, and nothing is written.
+    for (int start = 1; start <= 2; ++start) {
+        QVERIFY(!openTable(*f.program, TableId::Songs));
+        QCOMPARE(f.prompter.captions(), (QStringList{QStringLiteral("File Access Error"), QStringLiteral("Cantorix")}));
+        QCOMPARE(f.prompter.shown.at(0).text,
+                 QStringLiteral("File (crxdata) could not be opened.  Error: Record Layout Damaged (93)."));
+        QCOMPARE(f.program->haltMessage(), QStringLiteral("Disk Error"));
+        f.reset();
+        QCOMPARE(fileBytes(f.path), before);
+    }
 }
 
 void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded_data()
