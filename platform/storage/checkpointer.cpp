@@ -1,12 +1,18 @@
 #include "platform/storage/checkpointer.h"
 
 #include "platform/storage/connection.h"
+#include "platform/storage/filelocks.h"
+
+#include <QFile>
 
 #include <sqlite3.h>
 
 namespace cx {
 
-Checkpointer::Checkpointer(const QString &path) : m_path(path), m_thread([this] { run(); }) {}
+Checkpointer::Checkpointer(const QString &path, bool exclusive)
+    : m_path(path), m_exclusive(exclusive), m_thread([this] { run(); })
+{
+}
 
 Checkpointer::~Checkpointer()
 {
@@ -43,6 +49,10 @@ void Checkpointer::run()
                 break;
             m_requested = false;
         }
+        // A copy made without the locks could write pages of a log that
+        // another copy has meanwhile started again.
+        if (catalogueLockHold(QFile::encodeName(m_path), m_exclusive) == LockHold::Lost)
+            continue;
         int logged = 0, copied = 0;
         if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK)
             ++m_done;

@@ -20,7 +20,8 @@ namespace cx {
 class Checkpointer
 {
 public:
-    explicit Checkpointer(const QString &path);
+    // exclusive: the catalogue is held by this process alone (see filelocks.h).
+    Checkpointer(const QString &path, bool exclusive);
     // Finishes the copy under way, closes the connection and joins the thread.
     ~Checkpointer();
     Checkpointer(const Checkpointer &) = delete;
@@ -35,6 +36,7 @@ private:
     void run();
 
     QString m_path;
+    bool m_exclusive = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_requested = false;

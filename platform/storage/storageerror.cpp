@@ -21,6 +21,7 @@ QString storageCodeText(StorageCode code)
     case StorageCode::NotACatalogue: return QStringLiteral("Invalid Data File");
     case StorageCode::ChangedByOther: return QStringLiteral("Record Changed By Another Station");
     case StorageCode::InvalidCommand: return QStringLiteral("Invalid Command");
+    case StorageCode::LockLost: return QStringLiteral("Lock On The Catalogue Lost");
     case StorageCode::SystemError: return QStringLiteral("Database Engine Error");
     }
     return QStringLiteral("Unknown Error");

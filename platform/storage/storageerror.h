@@ -22,6 +22,7 @@ enum class StorageCode : int {
     NotACatalogue = 90,    // the file is not a catalogue database, or it is damaged
     ChangedByOther = 89,   // the record was changed or deleted by another copy since it was read
     InvalidCommand = 91,
+    LockLost = 92,         // this copy no longer holds its locks on the catalogue: nothing more is written
     SystemError = 99,      // the database engine's own error: see systemCode/systemText
 };
 

@@ -1,3 +1,4 @@
+#include "common/proclocks.h"
 #include "fixture.h"
 
 #include "platform/storage/database.h"
@@ -125,6 +126,9 @@ private slots:
     void beginWaitsTwoSecondsForAnotherWriter();
     void changeDetectionAcrossProcesses();
     void killedWriterLeavesCatalogueConsistent();
+    void secondConnectionLeavesTheLocksHeld();
+    void lostLockRefusesTheNextWrite_data();
+    void lostLockRefusesTheNextWrite();
     void shortFileOpensWhereItsWalHoldsTheRest_data();
     void shortFileOpensWhereItsWalHoldsTheRest();
     void stockShellReadsAndChecksTheFile();
@@ -790,6 +794,58 @@ void TestStorage::killedWriterLeavesCatalogueConsistent()
     Statement check = db.statement(QStringLiteral("PRAGMA integrity_check"));
     QVERIFY(check.next());
     QCOMPARE(check.text(0), QStringLiteral("ok"));
+}
+
+// Closing any descriptor of a file drops every POSIX lock this process holds
+// on it, the engine's included; a copy starting then takes the catalogue for
+// unused and resets its shared memory under this one. A second connection (the
+// import's) must look at the file only through the engine.
+void TestStorage::secondConnectionLeavesTheLocksHeld()
+{
+    Catalogue c;
+    QCOMPARE_EQ(c.add(QStringLiteral("one"), {}, 0, 1), StorageCode::NoError);
+    QVERIFY(holdsCatalogueLocks(c.db.path()));
+    {
+        Database other(c.db.path());
+        Table t(other, c.decl);
+        QCOMPARE_EQ(t.open(), StorageCode::NoError);
+        QCOMPARE(t.count(), 1);
+    }
+    QVERIFY(holdsCatalogueLocks(c.db.path()));
+    QCOMPARE_EQ(c.add(QStringLiteral("two"), {}, 0, 2), StorageCode::NoError);
+}
+
+void TestStorage::lostLockRefusesTheNextWrite_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the catalogue file") << "";
+    QTest::newRow("its shared memory") << "-shm";
+}
+
+// Once the locks are gone this copy can no longer tell whether another one
+// has reset the shared memory or removed the log: a write then could put
+// pages where they damage the catalogue. It is refused before anything is
+// written, with or without a transaction of the caller's.
+void TestStorage::lostLockRefusesTheNextWrite()
+{
+    QFETCH(QString, file);
+    Catalogue c;
+    QCOMPARE_EQ(c.add(QStringLiteral("kept"), {}, 0, 1), StorageCode::NoError);
+    {
+        QFile f(c.db.path() + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+    } // closed: every lock of this process on the file is gone
+    QVERIFY(!holdsCatalogueLocks(c.db.path()));
+    {
+        WriteTransaction tx(c.db);
+        QCOMPARE_EQ(tx.begun(), StorageCode::LockLost);
+        QVERIFY(!tx.isOpen());
+        QVERIFY(!c.db.inTransaction());
+    }
+    QCOMPARE_EQ(c.add(QStringLiteral("lost"), {}, 0, 2), StorageCode::LockLost);
+    QCOMPARE(c.db.error().number(), 92);
+    QCOMPARE(c.table.count(), 1);
+    QCOMPARE(c.read(ByName), QStringList{QStringLiteral("kept")});
 }
 
 void TestStorage::shortFileOpensWhereItsWalHoldsTheRest_data()

@@ -94,6 +94,7 @@ private slots:
     void newerLayoutIsRefused();
     void layoutDamagedAtItsVersionIsLeftAlone_data();
     void layoutDamagedAtItsVersionIsLeftAlone();
+    void lostLockEndsTheProgram();
     void mediaNamesOfTheOldWidthAreUpgraded_data();
     void mediaNamesOfTheOldWidthAreUpgraded();
     void upgradeThatCutsAKeyedTextRemakesItsKey();
@@ -564,6 +565,35 @@ void TestOpenTable::layoutDamagedAtItsVersionIsLeftAlone()
         f.reset();
         QCOMPARE(fileBytes(f.path), before);
     }
+}
+
+// Once the storage layer finds its locks gone it refuses every write; the
+// program ends at once with a message saying why, since nothing it holds in
+// memory can be trusted to match the catalogue any more.
+void TestOpenTable::lostLockEndsTheProgram()
+{
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Categories));
+    {
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+    }
+    {
+        WriteTransaction tx(f.program->database());
+        QCOMPARE_EQ(tx.begun(), StorageCode::LockLost);
+    }
+    QVERIFY(f.program->halted());
+    QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Cantorix")});
+    QVERIFY2(f.program->haltMessage().contains(QStringLiteral("lost its lock on the catalogue")),
+             qPrintable(f.program->haltMessage()));
+    // Said once: the writes refused after it end no second time.
+    Table &categories = f.program->table(TableId::Categories);
+    categories.clear();
+    categories.buffer().set(QStringLiteral("CAT:Category"), QStringLiteral("Jazz"));
+    QCOMPARE_EQ(categories.add(), StorageCode::LockLost);
+    QCOMPARE(f.prompter.shown.size(), 1);
+    QCOMPARE(categories.count(), 0);
 }
 
 void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded_data()
