@@ -3,14 +3,13 @@
 #include "platform/storage/connection.h"
 #include "platform/storage/filelocks.h"
 
-#include <QFile>
 
 #include <sqlite3.h>
 
 namespace cx {
 
-Checkpointer::Checkpointer(const QString &path, bool exclusive)
-    : m_path(path), m_exclusive(exclusive), m_thread([this] { run(); })
+Checkpointer::Checkpointer(const QString &path, std::shared_ptr<LockWatch> watch)
+    : m_path(path), m_watch(std::move(watch)), m_thread([this] { run(); })
 {
 }
 
@@ -51,7 +50,7 @@ void Checkpointer::run()
         }
         // A copy made without the locks could write pages of a log that
         // another copy has meanwhile started again.
-        if (catalogueLockHold(QFile::encodeName(m_path), m_exclusive) == LockHold::Lost)
+        if (m_watch && m_watch->hold() == LockHold::Lost)
             continue;
         int logged = 0, copied = 0;
         if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK)

@@ -183,7 +183,7 @@ Database::~Database()
 
 bool Database::locksHeld() const
 {
-    return !m_db || catalogueLockHold(m_encodedPath, m_exclusive) != LockHold::Lost;
+    return !m_db || !m_watch || m_watch->hold() != LockHold::Lost;
 }
 
 StorageCode Database::lockLost()
@@ -217,7 +217,7 @@ int Database::logWritten(void *database, sqlite3 *db, const char *, int pages)
     auto *self = static_cast<Database *>(database);
     if (pages >= kCheckpointPages) {
         if (!self->m_checkpointer)
-            self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path, self->m_exclusive);
+            self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path, self->m_watch);
         self->m_checkpointer->request();
     }
     // The thread's copies reach the log's end only while no write is under
@@ -278,6 +278,9 @@ void Database::disconnect()
         sqlite3_close_v2(m_db);
     }
     m_db = nullptr;
+    // After the engine's close: the watch's descriptors are closed with the
+    // last connection of the process to the file.
+    m_watch.reset();
     m_commitRefused = false;
     m_reading = false;
     // Closing the connection rolls back whatever was not committed.
@@ -436,7 +439,10 @@ StorageCode Database::connect(bool create)
     }
     if (m_trace)
         traceStatements(m_trace);
+    // The connection has read the file and holds its locks now: watched from
+    // here on (with the process's other connections to it, if any).
     calibrateLockDetection(m_encodedPath, m_exclusive);
+    m_watch = LockWatch::forFile(m_encodedPath, m_exclusive);
     return code;
 }
 

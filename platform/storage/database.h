@@ -19,6 +19,7 @@ namespace cx {
 
 class Checkpointer;
 class Database;
+class LockWatch;
 
 // One run of a prepared statement. The statement itself stays prepared in the
 // connection's cache; this object only uses it, and cannot be copied, so that
@@ -225,6 +226,7 @@ private:
     QByteArray m_encodedPath; // as the engine and the kernel name the file
     sqlite3 *m_db = nullptr;
     bool m_exclusive = false; // held by this process alone (a network file system)
+    std::shared_ptr<LockWatch> m_watch; // while connected; shared with the process's other connections
     bool m_commitRefused = false; // the commit hook found the locks gone
     bool m_lockLostReported = false;
     std::function<void()> m_onLockLost;

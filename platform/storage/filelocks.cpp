@@ -1,6 +1,8 @@
 #include "platform/storage/filelocks.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMutex>
 
 #include <atomic>
 #include <cerrno>
@@ -158,5 +160,119 @@ LockHold lookUp(const QByteArray &path, bool exclusive)
     return LockHold::Held;
 }
 } // namespace
+
+namespace {
+// The sentinel's byte: far above the engine's lock bytes (which start at
+// 1 GiB), one for each process, so that another copy's sentinel is never
+// taken for this one's.
+off_t sentinelByte() { return off_t(0x70000000) + off_t(::getpid() & 0x0fffffff); }
+
+struct Watches {
+    QMutex mutex;
+    QHash<QPair<quint64, quint64>, std::weak_ptr<LockWatch>> byFile;
+};
+
+Watches &watches()
+{
+    static Watches w;
+    return w;
+}
+
+// Held when this process's own record lock is on the byte, Lost when no lock
+// is, Unknown when another process's is (reported instead of ours) or the
+// test is not supported here.
+LockHold sentinelHeld(int fd)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = sentinelByte();
+    probe.l_len = 1;
+    probe.l_pid = 0;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
+        return LockHold::Unknown;
+    if (probe.l_type == F_UNLCK)
+        return LockHold::Lost;
+    return probe.l_pid == ::getpid() ? LockHold::Held : LockHold::Unknown;
+}
+} // namespace
+
+std::shared_ptr<LockWatch> LockWatch::forFile(const QByteArray &path, bool exclusive)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    const QPair<quint64, quint64> key(quint64(st.st_dev), quint64(st.st_ino));
+    Watches &w = watches();
+    QMutexLocker lock(&w.mutex);
+    if (std::shared_ptr<LockWatch> existing = w.byFile.value(key).lock())
+        return existing;
+    std::shared_ptr<LockWatch> made(new LockWatch(path, exclusive));
+    w.byFile.insert(key, made);
+    return made;
+}
+
+LockWatch::LockWatch(const QByteArray &path, bool exclusive) : m_path(path), m_exclusive(exclusive)
+{
+    m_inode = fileId(path.constData()).inode;
+    m_sentinels = placeSentinel(m_fileFd, path) && (exclusive || placeSentinel(m_memoryFd, path + "-shm"));
+    // The engine's locks must be there now, and so must the sentinel: if the
+    // test cannot tell, the whole list is read instead.
+    if (m_sentinels && (sentinelHeld(m_fileFd) != LockHold::Held
+                        || (m_memoryFd >= 0 && sentinelHeld(m_memoryFd) != LockHold::Held)))
+        m_sentinels = false;
+}
+
+bool LockWatch::placeSentinel(int &fd, const QByteArray &path)
+{
+    // Opened here and closed only when the last connection has closed: see
+    // the class comment.
+    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock sentinel {};
+    sentinel.l_type = F_RDLCK;
+    sentinel.l_whence = SEEK_SET;
+    sentinel.l_start = sentinelByte();
+    sentinel.l_len = 1;
+    return ::fcntl(fd, F_SETLK, &sentinel) == 0;
+}
+
+LockWatch::~LockWatch()
+{
+    // Every connection of the process to the file has closed: dropping the
+    // process's locks on it with these descriptors takes nothing from anyone.
+    for (int fd : {m_fileFd, m_memoryFd})
+        if (fd >= 0)
+            ::close(fd);
+    Watches &w = watches();
+    QMutexLocker lock(&w.mutex);
+    for (auto it = w.byFile.begin(); it != w.byFile.end();) {
+        if (it.value().expired())
+            it = w.byFile.erase(it);
+        else
+            ++it;
+    }
+}
+
+LockHold LockWatch::hold() const
+{
+    if (!m_sentinels)
+        return catalogueLockHold(m_path, m_exclusive);
+    // The file replaced under its name (a copy renamed over it): what this
+    // connection writes goes to a file no one will read again.
+    if (fileId(m_path.constData()).inode != m_inode)
+        return LockHold::Lost;
+    for (int fd : {m_fileFd, m_memoryFd}) {
+        if (fd < 0)
+            continue;
+        const LockHold held = sentinelHeld(fd);
+        if (held == LockHold::Lost)
+            return LockHold::Lost;
+        if (held == LockHold::Unknown)
+            return catalogueLockHold(m_path, m_exclusive);
+    }
+    return LockHold::Held;
+}
 
 } // namespace cx

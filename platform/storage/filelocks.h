@@ -8,25 +8,61 @@
 // every lock the process holds on it, and the engine cannot notice. A copy
 // starting then takes the catalogue for unused: it resets the shared memory
 // and removes the log under this one, and this copy's next write damages the
-// catalogue. So before writing the storage layer asks the kernel, which lists
-// every lock in /proc/locks.
+// catalogue. So the storage layer looks before it writes.
 #include <QByteArray>
+
+#include <memory>
 
 namespace cx {
 
 enum class LockHold {
     Held,
     Lost,
-    Unknown, // the kernel's list cannot be read here (no /proc, another pid namespace)
+    Unknown, // cannot be told here
 };
 
-// path is the catalogue file as the engine opened it (encoded for the file
-// system). Shared: a read lock on the engine's shared range of the file and
-// one on the shared memory's "in use" byte, which every connection keeps for
-// as long as it is open. Exclusive (a catalogue on a network file system,
-// held by one process at a time): the write lock on the shared range.
-// Unknown as well once calibrateLockDetection() found the list not to show
-// this process's locks as expected.
+// Watches one catalogue file (and its shared memory) for the process: made
+// by the first connection once it holds the engine's locks, shared by every
+// later one (see forFile), and ended when the last of them has closed.
+//
+// The watch keeps a descriptor of each file open for as long as it lives
+// (closing one while a connection is open would itself drop the locks) and
+// puts a read lock of its own on one byte far from the engine's, chosen by
+// the process id. Whatever drops the engine's locks drops that one too, and
+// a test for a conflicting lock on that byte (an open file description lock,
+// which conflicts even with this process's own record locks) says at once
+// whether it is still there: a system call, whatever the number of locks on
+// the machine. Where that cannot be used the kernel's whole list is read
+// (/proc/locks), which costs about 2 µs for each lock on the machine.
+class LockWatch
+{
+public:
+    // The watch of the file at path (encoded for the file system), made when
+    // there is none. exclusive: the catalogue is held by this process alone
+    // (a network file system): the engine's write lock on the file, and no
+    // shared memory.
+    static std::shared_ptr<LockWatch> forFile(const QByteArray &path, bool exclusive);
+    ~LockWatch();
+    LockWatch(const LockWatch &) = delete;
+    LockWatch &operator=(const LockWatch &) = delete;
+
+    LockHold hold() const;
+
+private:
+    LockWatch(const QByteArray &path, bool exclusive);
+    bool placeSentinel(int &fd, const QByteArray &path);
+
+    QByteArray m_path;
+    bool m_exclusive = false;
+    unsigned long long m_inode = 0; // of the catalogue file the engine has open
+    int m_fileFd = -1;
+    int m_memoryFd = -1;
+    bool m_sentinels = false; // false: every look reads /proc/locks
+};
+
+// The kernel's whole list, read: Held or Lost, or Unknown where the list
+// cannot be read here (no /proc, another pid namespace), or once
+// calibrateLockDetection() found it not to show this process's locks.
 LockHold catalogueLockHold(const QByteArray &path, bool exclusive);
 
 // Called by a connection that has just read the catalogue, so that it holds
