@@ -183,18 +183,23 @@ void TestFileDialogs::everyDialogStartsAwayAndRefusesTheCatalogue()
         startedIn = d->directory().absolutePath();
         d->selectFile(path);
         const QPointer<QFileDialog> shown(d);
-        // Runs inside the message box's own loop when the dialog shows one.
-        QTimer::singleShot(200, [&, shown] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            refused = box && box->text().contains(file);
-            if (box)
-                box->accept();
-            QTimer::singleShot(50, [&, shown] {
-                stayedOpen = shown && shown->isVisible();
-                if (shown)
-                    shown->reject();
+        // Until a message box is up (its own loop runs these checks) or the
+        // dialog has closed.
+        whenTrue(
+            [shown] {
+                return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) || !shown || !shown->isVisible();
+            },
+            [&, shown] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                refused = box && box->text().contains(file);
+                if (box)
+                    box->accept();
+                QTimer::singleShot(50, [&, shown] {
+                    stayedOpen = shown && shown->isVisible();
+                    if (shown)
+                        shown->reject();
+                });
             });
-        });
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
 
