@@ -4,6 +4,7 @@
 #include "platform/storage/checkpointer.h"
 #include "platform/storage/connection.h"
 #include "platform/storage/filelocks.h"
+#include "platform/storage/filesystem.h"
 
 #include <QDebug>
 #include <QFile>
@@ -144,6 +145,11 @@ QVariant Statement::value(int column) const
 
 qint64 engineMemoryInUse() { return sqlite3_memory_used(); }
 
+bool heldByOneProcess(const QString &path)
+{
+    return fileSystemKindAt(QFileInfo(path).absolutePath()) == FileSystemKind::Network;
+}
+
 int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
@@ -159,7 +165,8 @@ int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
         break;
     }
     *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags,
+                                   heldByOneProcess(path) ? "unix-excl" : nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(*db);
         *db = nullptr;
@@ -427,12 +434,23 @@ StorageCode Database::connect(bool create)
         return setError(StorageCode::FileNotFound);
     if (exists && (info.isDir() || ::access(m_encodedPath.constData(), R_OK) != 0))
         return setError(StorageCode::AccessDenied);
+    m_exclusive = heldByOneProcess(m_path);
     const int rc = openConnection(m_path, create ? ConnectionMode::Create : ConnectionMode::ReadWrite, &m_db);
     if (rc != SQLITE_OK)
         return setEngineError(rc);
     StorageCode code = exists ? checkFileHeader() : StorageCode::NoError;
     if (code == StorageCode::NoError)
         code = configure();
+    if (m_exclusive && code == StorageCode::TableLocked) {
+        // The first read takes the file for this process; another process
+        // holding it is another copy of the program (on this machine or
+        // another), not a lock that a wait would see end.
+        const StorageError engine = m_error;
+        m_error = makeError(StorageCode::InUseElsewhere);
+        m_error.systemCode = engine.systemCode;
+        m_error.systemText = engine.systemText;
+        code = StorageCode::InUseElsewhere;
+    }
     if (code != StorageCode::NoError) {
         disconnect();
         return code;

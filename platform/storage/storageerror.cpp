@@ -22,6 +22,7 @@ QString storageCodeText(StorageCode code)
     case StorageCode::ChangedByOther: return QStringLiteral("Record Changed By Another Station");
     case StorageCode::InvalidCommand: return QStringLiteral("Invalid Command");
     case StorageCode::LockLost: return QStringLiteral("Lock On The Catalogue Lost");
+    case StorageCode::InUseElsewhere: return QStringLiteral("Catalogue On A Network Share In Use");
     case StorageCode::SystemError: return QStringLiteral("Database Engine Error");
     }
     return QStringLiteral("Unknown Error");

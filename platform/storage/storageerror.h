@@ -23,6 +23,7 @@ enum class StorageCode : int {
     ChangedByOther = 89,   // the record was changed or deleted by another copy since it was read
     InvalidCommand = 91,
     LockLost = 92,         // this copy no longer holds its locks on the catalogue: nothing more is written
+    InUseElsewhere = 94,   // on a network file system, where one process at a time holds it, another one does
     SystemError = 99,      // the database engine's own error: see systemCode/systemText
 };
 

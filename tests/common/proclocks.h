@@ -11,6 +11,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+// The engine's lock bytes: the first of its shared range of the catalogue
+// file, and the shared memory's byte that tells a copy starting later that
+// the memory is in use.
+constexpr qint64 kSharedFirst = 0x40000000 + 2;
+constexpr qint64 kShmInUse = 128;
+
 struct HeldLock {
     qint64 start = 0;
     qint64 end = 0; // -1: to the end of the file
@@ -40,21 +46,17 @@ inline QList<HeldLock> locksHeldOn(const QString &path)
     return out;
 }
 
-inline bool holdsLockAt(const QString &path, qint64 offset)
+inline bool holdsLockAt(const QString &path, qint64 offset, bool write = false)
 {
     for (const HeldLock &l : locksHeldOn(path))
-        if (l.start <= offset && (l.end < 0 || offset <= l.end))
+        if (l.start <= offset && (l.end < 0 || offset <= l.end) && (l.write || !write))
             return true;
     return false;
 }
 
 // What every connection of a copy keeps while it works on the catalogue: a
-// read lock on the first byte of the engine's shared range of the file, and
-// one on the shared memory's byte that tells a copy starting later that the
-// memory is in use.
+// read lock at both bytes.
 inline bool holdsCatalogueLocks(const QString &path)
 {
-    constexpr qint64 kSharedFirst = 0x40000000 + 2;
-    constexpr qint64 kShmInUse = 128;
     return holdsLockAt(path, kSharedFirst) && holdsLockAt(path + QStringLiteral("-shm"), kShmInUse);
 }

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "platform/storage/database.h"
+#include "platform/storage/filesystem.h"
 #include "platform/storage/integritycheck.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/table.h"
@@ -86,6 +87,14 @@ QProcess *startPeer(const QStringList &args)
     return p;
 }
 
+// Every directory taken for one on a network file system, while it lives.
+struct NetworkShare {
+    NetworkShare() { setFileSystemProbe([](const QString &) { return FileSystemKind::Network; }); }
+    ~NetworkShare() { setFileSystemProbe({}); }
+    NetworkShare(const NetworkShare &) = delete;
+    NetworkShare &operator=(const NetworkShare &) = delete;
+};
+
 bool waitReady(QProcess *p)
 {
     while (!p->canReadLine())
@@ -129,6 +138,9 @@ private slots:
     void secondConnectionLeavesTheLocksHeld();
     void lostLockRefusesTheNextWrite_data();
     void lostLockRefusesTheNextWrite();
+    void fileSystemKinds_data();
+    void fileSystemKinds();
+    void networkShareIsHeldByOneProcess();
     void shortFileOpensWhereItsWalHoldsTheRest_data();
     void shortFileOpensWhereItsWalHoldsTheRest();
     void stockShellReadsAndChecksTheFile();
@@ -818,8 +830,10 @@ void TestStorage::secondConnectionLeavesTheLocksHeld()
 void TestStorage::lostLockRefusesTheNextWrite_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("the catalogue file") << "";
-    QTest::newRow("its shared memory") << "-shm";
+    QTest::addColumn<bool>("network");
+    QTest::newRow("the catalogue file") << "" << false;
+    QTest::newRow("its shared memory") << "-shm" << false;
+    QTest::newRow("on a network share, the catalogue file") << "" << true;
 }
 
 // Once the locks are gone this copy can no longer tell whether another one
@@ -829,13 +843,19 @@ void TestStorage::lostLockRefusesTheNextWrite_data()
 void TestStorage::lostLockRefusesTheNextWrite()
 {
     QFETCH(QString, file);
+    QFETCH(bool, network);
+    std::optional<NetworkShare> share;
+    if (network)
+        share.emplace();
     Catalogue c;
     QCOMPARE_EQ(c.add(QStringLiteral("kept"), {}, 0, 1), StorageCode::NoError);
+    const qint64 lockByte = file.isEmpty() ? kSharedFirst : kShmInUse;
+    QVERIFY(holdsLockAt(c.db.path() + file, lockByte, network));
     {
         QFile f(c.db.path() + file);
         QVERIFY(f.open(QIODevice::ReadOnly));
     } // closed: every lock of this process on the file is gone
-    QVERIFY(!holdsCatalogueLocks(c.db.path()));
+    QVERIFY(!holdsLockAt(c.db.path() + file, lockByte));
     {
         WriteTransaction tx(c.db);
         QCOMPARE_EQ(tx.begun(), StorageCode::LockLost);
@@ -846,6 +866,67 @@ void TestStorage::lostLockRefusesTheNextWrite()
     QCOMPARE(c.db.error().number(), 92);
     QCOMPARE(c.table.count(), 1);
     QCOMPARE(c.read(ByName), QStringList{QStringLiteral("kept")});
+}
+
+void TestStorage::fileSystemKinds_data()
+{
+    QTest::addColumn<quint64>("type");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("ext4") << quint64(0xEF53) << false;
+    QTest::newRow("btrfs") << quint64(0x9123683E) << false;
+    QTest::newRow("xfs") << quint64(0x58465342) << false;
+    QTest::newRow("tmpfs") << quint64(0x01021994) << false;
+    QTest::newRow("overlay") << quint64(0x794C7630) << false;
+    QTest::newRow("vfat") << quint64(0x4D44) << false;
+    QTest::newRow("NFS") << quint64(0x6969) << true;
+    QTest::newRow("SMB") << quint64(0x517B) << true;
+    QTest::newRow("CIFS") << quint64(0xFF534D42) << true;
+    QTest::newRow("SMB2") << quint64(0xFE534D42) << true;
+    // statfs's f_type is a signed word: a magic number with its top bit set
+    // may come sign-extended
+    QTest::newRow("CIFS, sign-extended") << quint64(0xFFFFFFFFFF534D42ULL) << true;
+    QTest::newRow("sshfs (FUSE)") << quint64(0x65735546) << true;
+    QTest::newRow("9P") << quint64(0x01021997) << true;
+    QTest::newRow("Ceph") << quint64(0x00C36400) << true;
+    QTest::newRow("AFS") << quint64(0x5346414F) << true;
+}
+
+void TestStorage::fileSystemKinds()
+{
+    QFETCH(quint64, type);
+    QFETCH(bool, network);
+    QCOMPARE(fileSystemKindOfType(type) == FileSystemKind::Network, network);
+}
+
+// The log's shared memory is not shared between machines: on a network file
+// system the catalogue is held by one process at a time. The process's own
+// connections (the import's) still share it; any other process is refused,
+// and this one goes on.
+void TestStorage::networkShareIsHeldByOneProcess()
+{
+    NetworkShare share;
+    Catalogue c;
+    const QString path = c.db.path();
+    QCOMPARE_EQ(c.add(QStringLiteral("first"), {}, 0, 1), StorageCode::NoError);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-shm"))); // the log's index is in this process's memory
+    QVERIFY(holdsLockAt(path, kSharedFirst, true));
+    {
+        Database other(path);
+        Table t(other, c.decl);
+        QCOMPARE_EQ(t.open(), StorageCode::NoError);
+        t.clear();
+        t.buffer().setText(Name, QStringLiteral("second"));
+        t.buffer().setNumber(Num, 2);
+        QCOMPARE_EQ(t.add(), StorageCode::NoError);
+    }
+    QProcess peer;
+    peer.start(QStringLiteral(STORAGE_PEER), {QStringLiteral("sql"), path,
+                                              QStringLiteral("INSERT INTO people(Name, Num) VALUES('other', 3)")});
+    QVERIFY(peer.waitForFinished(60000));
+    QCOMPARE(peer.exitCode(), 3);
+    QVERIFY2(peer.readAllStandardError().contains("locked"), "the other process was not refused for the lock");
+    QCOMPARE_EQ(c.add(QStringLiteral("third"), {}, 0, 3), StorageCode::NoError);
+    QCOMPARE(c.read(ByName), (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
 }
 
 void TestStorage::shortFileOpensWhereItsWalHoldsTheRest_data()

@@ -1,3 +1,4 @@
+#include "platform/storage/filesystem.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/sortkey.h"
 #include "store/opentable.h"
@@ -5,6 +6,7 @@
 #include "store/standardmessage.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +97,7 @@ private slots:
     void layoutDamagedAtItsVersionIsLeftAlone_data();
     void layoutDamagedAtItsVersionIsLeftAlone();
     void lostLockEndsTheProgram();
+    void secondCopyOnANetworkShareIsRefused();
     void mediaNamesOfTheOldWidthAreUpgraded_data();
     void mediaNamesOfTheOldWidthAreUpgraded();
     void upgradeThatCutsAKeyedTextRemakesItsKey();
@@ -594,6 +597,39 @@ void TestOpenTable::lostLockEndsTheProgram()
     QCOMPARE_EQ(categories.add(), StorageCode::LockLost);
     QCOMPARE(f.prompter.shown.size(), 1);
     QCOMPARE(categories.count(), 0);
+}
+
+// On a network share one copy at a time holds the catalogue: a second copy
+// is told why it cannot start, the first goes on, and once the first has
+// ended the second starts.
+void TestOpenTable::secondCopyOnANetworkShareIsRefused()
+{
+    setFileSystemProbe([](const QString &) { return FileSystemKind::Network; });
+    const auto local = qScopeGuard([] { setFileSystemProbe({}); });
+    Fixture f;
+    f.makeCatalogue();
+    for (TableId id : allTables())
+        QVERIFY(openTable(*f.program, id));
+    QProcess peer;
+    peer.start(QStringLiteral(STORE_PEER), {QStringLiteral("network-open"), f.path});
+    QVERIFY(peer.waitForFinished(60000));
+    QCOMPARE(peer.exitCode(), 3);
+    const QString said = QString::fromUtf8(peer.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("peer: Catalogue In Use: The catalogue ") + f.path
+                           + QStringLiteral(" is on a network share, and another copy of the program")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("peer: Cantorix: Catalogue In Use!")), qPrintable(said));
+
+    Table &categories = f.program->table(TableId::Categories);
+    categories.clear();
+    categories.buffer().set(QStringLiteral("CAT:Category"), QStringLiteral("Jazz"));
+    QCOMPARE_EQ(categories.add(), StorageCode::NoError);
+    QVERIFY(f.prompter.shown.isEmpty());
+
+    f.program.reset();
+    peer.start(QStringLiteral(STORE_PEER), {QStringLiteral("network-open"), f.path});
+    QVERIFY(peer.waitForFinished(60000));
+    QCOMPARE(peer.exitCode(), 0);
 }
 
 void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded_data()
