@@ -1,6 +1,7 @@
 #include "common/proclocks.h"
 #include "fixture.h"
 
+#include "platform/storage/cataloguefiles.h"
 #include "platform/storage/database.h"
 #include "platform/storage/filesystem.h"
 #include "platform/storage/integritycheck.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace cx;
 using namespace Qt::StringLiterals;
@@ -138,6 +141,8 @@ private slots:
     void secondConnectionLeavesTheLocksHeld();
     void lostLockRefusesTheNextWrite_data();
     void lostLockRefusesTheNextWrite();
+    void catalogueFilesAreKnownByIdentity_data();
+    void catalogueFilesAreKnownByIdentity();
     void fileSystemKinds_data();
     void fileSystemKinds();
     void networkShareIsHeldByOneProcess();
@@ -866,6 +871,46 @@ void TestStorage::lostLockRefusesTheNextWrite()
     QCOMPARE(c.db.error().number(), 92);
     QCOMPARE(c.table.count(), 1);
     QCOMPARE(c.read(ByName), QStringList{QStringLiteral("kept")});
+}
+
+void TestStorage::catalogueFilesAreKnownByIdentity_data()
+{
+    QTest::addColumn<QString>("chosen"); // "@" stands for the catalogue's directory, "~" for another one
+    QTest::addColumn<bool>("catalogue");
+    QTest::newRow("the catalogue") << "@/cantorix.db" << true;
+    QTest::newRow("another spelling of its directory") << "@/./sub/../cantorix.db" << true;
+    QTest::newRow("a symbolic link to it") << "~/link.db" << true;
+    QTest::newRow("a hard link to it") << "~/hard.db" << true;
+    QTest::newRow("its log") << "@/cantorix.db-wal" << true;
+    QTest::newRow("its shared memory") << "@/cantorix.db-shm" << true;
+    QTest::newRow("its journal, which does not exist") << "@/cantorix.db-journal" << true;
+    QTest::newRow("another file beside it") << "@/songs.csv" << false;
+    QTest::newRow("a new file beside it") << "@/export.csv" << false;
+    QTest::newRow("a file of the same name elsewhere") << "~/cantorix.db" << false;
+    QTest::newRow("a journal's name elsewhere") << "~/cantorix.db-journal" << false;
+    QTest::newRow("nothing") << "" << false;
+}
+
+// The file dialogs refuse a file of the catalogue by what it is, not by how
+// its name is written, and never open it to find out.
+void TestStorage::catalogueFilesAreKnownByIdentity()
+{
+    QFETCH(QString, chosen);
+    Catalogue c;
+    QCOMPARE_EQ(c.add(QStringLiteral("one"), {}, 0, 1), StorageCode::NoError);
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir(c.dir.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(c.db.path(), elsewhere.filePath(QStringLiteral("link.db"))));
+    QVERIFY(::link(QFile::encodeName(c.db.path()).constData(),
+                   QFile::encodeName(elsewhere.filePath(QStringLiteral("hard.db"))).constData())
+            == 0);
+    for (const QString &other : {c.dir.filePath(QStringLiteral("songs.csv")), elsewhere.filePath(QStringLiteral("cantorix.db"))}) {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    chosen.replace(QLatin1Char('@'), c.dir.path()).replace(QLatin1Char('~'), elsewhere.path());
+    QTEST(isCatalogueFile(chosen), "catalogue");
+    QVERIFY(holdsCatalogueLocks(c.db.path()));
 }
 
 void TestStorage::fileSystemKinds_data()

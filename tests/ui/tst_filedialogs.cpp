@@ -10,6 +10,7 @@
 #include "albums/updatealbums.h"
 #include "csv/transferwindows.h"
 #include "platform/report/pagequeue.h"
+#include "platform/sound/soundplayer.h"
 #include "reports/reportpreview.h"
 #include "store/fieldnames.h"
 
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
@@ -87,6 +89,7 @@ private slots:
     void dataDirectoryListedWhileAnotherCopyWrites();
     void everyDialogStartsAwayAndRefusesTheCatalogue_data();
     void everyDialogStartsAwayAndRefusesTheCatalogue();
+    void albumSoundIsNeverReadFromTheCatalogue();
 };
 
 // The dialog lists the data directory (every file typed) while another copy
@@ -181,7 +184,6 @@ void TestFileDialogs::everyDialogStartsAwayAndRefusesTheCatalogue()
     bool refused = false, stayedOpen = false;
     whenDialogShows([&](QFileDialog *d) {
         startedIn = d->directory().absolutePath();
-        d->selectFile(path);
         const QPointer<QFileDialog> shown(d);
         // Until a message box is up (its own loop runs these checks) or the
         // dialog has closed.
@@ -200,7 +202,12 @@ void TestFileDialogs::everyDialogStartsAwayAndRefusesTheCatalogue()
                         shown->reject();
                 });
             });
-        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        // Typed into the name field and confirmed at once, as a user does
+        // (selectFile() leaves the field alone once it has the focus).
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
     });
 
     QString chosen;
@@ -235,6 +242,17 @@ void TestFileDialogs::everyDialogStartsAwayAndRefusesTheCatalogue()
     QVERIFY(holdsCatalogueLocks(c.path));
     c.program.reset();
     QCOMPARE(catalogueBytes(), before);
+}
+
+// A sound file is named by typing: one of the catalogue's files is refused
+// without being opened (its header would have been read to see if it is a
+// sound, and the close would have cost the locks).
+void TestFileDialogs::albumSoundIsNeverReadFromTheCatalogue()
+{
+    TestCatalogue c;
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QVERIFY(!looksLikeWav(c.path + QLatin1String(suffix)));
+    QVERIFY(holdsCatalogueLocks(c.path));
 }
 
 QTEST_MAIN(TestFileDialogs)
