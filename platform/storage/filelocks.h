@@ -33,7 +33,8 @@ enum class LockHold {
 // which conflicts even with this process's own record locks) says at once
 // whether it is still there: a system call, whatever the number of locks on
 // the machine. Where that cannot be used the kernel's whole list is read
-// (/proc/locks), which costs about 2 µs for each lock on the machine.
+// (/proc/locks), which costs some microseconds for each lock on the machine
+// (20 ms with 5,000 of them, docs/performance.md).
 class LockWatch
 {
 public:
