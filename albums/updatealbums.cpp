@@ -5,6 +5,7 @@
 #include "platform/settings/inifile.h"
 #include "platform/sound/soundplayer.h"
 #include "platform/ui/fieldfocus.h"
+#include "platform/ui/filechooser.h"
 #include "platform/ui/formentries.h"
 #include "platform/ui/images.h"
 #include "platform/ui/owneddialog.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -427,7 +427,7 @@ void UpdateAlbums::chooseImage()
     AlbumForm::Turn turn(m_form);
     QString start = m_entries.value(alb::AssociatedImage)->text();
     // The dialog changes no working directory: the catalogue lives in it.
-    const QString path = QFileDialog::getOpenFileName(this, tr("Choose a File"), start, tr("All Files (*)"));
+    const QString path = chooseFileToOpen(this, tr("Choose a File"), start, tr("All Files (*)"));
     if (path.isEmpty() || !storeRecord())
         return;
     if (m_form.chooseImage(path)) {

@@ -5,10 +5,10 @@
 #include "csv/importprocess.h"
 #include "csv/importwindow.h"
 #include "maintenance/progresswindow.h"
+#include "platform/ui/filechooser.h"
 #include "store/program.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 
 namespace cx {
 
@@ -25,7 +25,7 @@ QString csvFilter(const char *what)
 QString askImportFile(Program &program, QWidget *parent)
 {
     const QString path =
-        QFileDialog::getOpenFileName(parent, tr("Import File"), program.csvFileName, csvFilter(QT_TRANSLATE_NOOP("cx::TransferWindows", "Import Files")));
+        chooseFileToOpen(parent, tr("Import File"), program.csvFileName, csvFilter(QT_TRANSLATE_NOOP("cx::TransferWindows", "Import Files")));
     if (!path.isEmpty())
         program.csvFileName = path;
     return path;
@@ -34,7 +34,7 @@ QString askImportFile(Program &program, QWidget *parent)
 QString askExportFile(Program &program, QWidget *parent)
 {
     const QString path =
-        QFileDialog::getSaveFileName(parent, tr("Export File"), program.csvFileName, csvFilter(QT_TRANSLATE_NOOP("cx::TransferWindows", "Export Files")));
+        chooseFileToSave(parent, tr("Export File"), program.csvFileName, csvFilter(QT_TRANSLATE_NOOP("cx::TransferWindows", "Export Files")));
     if (!path.isEmpty())
         program.csvFileName = path;
     return path;

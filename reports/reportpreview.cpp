@@ -3,6 +3,7 @@
 #include "platform/report/pagepainter.h"
 #include "platform/report/pagequeue.h"
 #include "platform/report/printpages.h"
+#include "platform/ui/filechooser.h"
 #include "platform/ui/prompter.h"
 #include "reports/jumptopage.h"
 #include "reports/pageview.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +31,7 @@ ReportPreview::ReportPreview(PageQueue &pages, Prompter &prompter, QWidget *pare
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(tr("Report Preview"));
     m_chooseFile = [this](const QString &caption, const QString &filter) {
-        return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+        return chooseFileToSave(this, caption, QString(), filter);
     };
 
     m_toolBar = new QToolBar;

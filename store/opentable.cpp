@@ -4,6 +4,7 @@
 #include "store/standardmessage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace cx {
 
@@ -56,6 +57,23 @@ bool openTable(Program &program, TableId id)
         return opened(program, id);
     if (code == StorageCode::FileNotFound)
         return createTable(program, id);
+    if (code == StorageCode::InUseElsewhere) {
+        // On a network share one copy at a time holds the catalogue (see
+        // the storage layer): the other copy may work for hours, so this one
+        // says why it cannot start rather than wait.
+        program.prompter().show(
+            {QCoreApplication::translate("OpenTable", "Catalogue In Use"),
+             QCoreApplication::translate(
+                 "OpenTable",
+                 "The catalogue %1 is on a network share, and another copy of the program, on this computer or "
+                 "another one, is using it.  Copies on different computers cannot safely share a catalogue over "
+                 "the network, so on a network share one copy at a time uses it.  Close the other copy, then "
+                 "start this one again.")
+                 .arg(QDir::toNativeSeparators(program.database().path())),
+             Icon::Exclamation, Ok, Ok});
+        program.halt(QCoreApplication::translate("OpenTable", "Catalogue In Use!"));
+        return false;
+    }
 
     // Sort keys made under other collation rules (the system's ICU was
     // updated) are not damage: the keys are remade without a question.
@@ -80,6 +98,9 @@ bool openTable(Program &program, TableId id)
         return false;
     }
 
+    // A layout damaged at its own version (LayoutDamaged) is never upgraded:
+    // it is reported as it is found, and the file is left for the user to
+    // restore.
     if (code == StorageCode::NotACatalogue || code == StorageCode::SystemError || code == StorageCode::LayoutDiffers) {
         const StorageError failure = program.database().error();
         if (upgradeAndOpen(table))

@@ -13,6 +13,17 @@ Program::Program(const QString &databasePath, Prompter &prompter) : m_db(databas
 {
     for (TableId id : allTables())
         m_tables.at(static_cast<int>(id)) = std::make_unique<Table>(m_db, tableDecl(id));
+    // Without its locks this copy cannot tell what another copy has done to
+    // the log and the shared memory meanwhile: every write is refused, and
+    // the records, positions and counts held in memory may no longer match
+    // the catalogue. Going on would show a failure at each write; ending is
+    // what keeps the catalogue safe.
+    m_db.setLockLostHandler([this] {
+        halt(QCoreApplication::translate(
+            "Program", "This copy of the program has lost its lock on the catalogue, so other copies can no longer "
+                       "see that it is in use.  To keep the catalogue safe nothing more is written, and the program "
+                       "ends now.  Start it again to go on."));
+    });
 }
 
 Program::~Program() = default;

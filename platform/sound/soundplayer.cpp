@@ -1,5 +1,7 @@
 #include "platform/sound/soundplayer.h"
 
+#include "platform/storage/cataloguefiles.h"
+
 #include <QAudioDevice>
 #include <QFile>
 #include <QMediaDevices>
@@ -14,6 +16,10 @@ SoundPlayer::~SoundPlayer() = default;
 
 bool looksLikeWav(const QString &path)
 {
+    // Opening and closing a file of the catalogue would cost the program its
+    // locks on it: that is never a sound.
+    if (isCatalogueFile(path))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -1,12 +1,17 @@
 #include "platform/storage/checkpointer.h"
 
 #include "platform/storage/connection.h"
+#include "platform/storage/filelocks.h"
+
 
 #include <sqlite3.h>
 
 namespace cx {
 
-Checkpointer::Checkpointer(const QString &path) : m_path(path), m_thread([this] { run(); }) {}
+Checkpointer::Checkpointer(const QString &path, std::shared_ptr<LockWatch> watch)
+    : m_path(path), m_watch(std::move(watch)), m_thread([this] { run(); })
+{
+}
 
 Checkpointer::~Checkpointer()
 {
@@ -43,6 +48,10 @@ void Checkpointer::run()
                 break;
             m_requested = false;
         }
+        // A copy made without the locks could write pages of a log that
+        // another copy has meanwhile started again.
+        if (m_watch && m_watch->hold() == LockHold::Lost)
+            continue;
         int logged = 0, copied = 0;
         if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK)
             ++m_done;

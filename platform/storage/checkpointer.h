@@ -12,15 +12,19 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace cx {
 
+class LockWatch;
+
 class Checkpointer
 {
 public:
-    explicit Checkpointer(const QString &path);
+    // watch: the process's locks on the catalogue (see filelocks.h).
+    Checkpointer(const QString &path, std::shared_ptr<LockWatch> watch);
     // Finishes the copy under way, closes the connection and joins the thread.
     ~Checkpointer();
     Checkpointer(const Checkpointer &) = delete;
@@ -35,6 +39,7 @@ private:
     void run();
 
     QString m_path;
+    std::shared_ptr<LockWatch> m_watch;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_requested = false;

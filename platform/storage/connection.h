@@ -15,4 +15,14 @@ namespace cx {
 enum class ConnectionMode { ReadWrite, Create, ReadOnly };
 int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db);
 
+// Whether the catalogue at path is held by one process at a time: on a
+// network file system (filesystem.h), where the log's shared memory would
+// not be shared between machines. Its connections then use the engine's
+// "unix-excl" file layer: the first read takes a write lock on the file for
+// the whole process, which every other process (on any machine) finds and is
+// refused by, while the process's own connections (the import's, the
+// checkpoint thread's, the check's) share the file and keep the log's index
+// in the process's memory instead of a shared file.
+bool heldByOneProcess(const QString &path);
+
 } // namespace cx

@@ -1,7 +1,10 @@
 #include "platform/storage/database.h"
 
+#include "platform/storage/cataloguefiles.h"
 #include "platform/storage/checkpointer.h"
 #include "platform/storage/connection.h"
+#include "platform/storage/filelocks.h"
+#include "platform/storage/filesystem.h"
 
 #include <QDebug>
 #include <QFile>
@@ -10,6 +13,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace cx {
 
@@ -24,11 +30,11 @@ std::atomic<int> &waitingWriters()
 // database is refused instead of being filled with our tables.
 constexpr int kApplicationId = 0x43525831;
 
-quint32 bigEndian(const QByteArray &bytes, int offset, int size)
+quint32 bigEndian(const unsigned char *bytes, int offset, int size)
 {
     quint32 v = 0;
     for (int i = 0; i < size; ++i)
-        v = (v << 8) | static_cast<quint8>(bytes.at(offset + i));
+        v = (v << 8) | bytes[offset + i];
     return v;
 }
 } // namespace
@@ -139,6 +145,11 @@ QVariant Statement::value(int column) const
 
 qint64 engineMemoryInUse() { return sqlite3_memory_used(); }
 
+bool heldByOneProcess(const QString &path)
+{
+    return fileSystemKindAt(QFileInfo(path).absolutePath()) == FileSystemKind::Network;
+}
+
 int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
@@ -154,7 +165,8 @@ int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
         break;
     }
     *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags,
+                                   heldByOneProcess(path) ? "unix-excl" : nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(*db);
         *db = nullptr;
@@ -165,9 +177,45 @@ int openConnection(const QString &path, ConnectionMode mode, sqlite3 **db)
     return SQLITE_OK;
 }
 
-Database::Database(const QString &path) : m_path(path) {}
+Database::Database(const QString &path) : m_path(path), m_encodedPath(QFile::encodeName(path))
+{
+    registerCatalogue(m_path);
+}
 
-Database::~Database() { disconnect(); }
+Database::~Database()
+{
+    disconnect();
+    unregisterCatalogue(m_path);
+}
+
+bool Database::locksHeld() const
+{
+    return !m_db || !m_watch || m_watch->hold() != LockHold::Lost;
+}
+
+StorageCode Database::lockLost()
+{
+    setError(StorageCode::LockLost);
+    if (!std::exchange(m_lockLostReported, true)) {
+        qWarning().noquote() << "storage: this process no longer holds its locks on" << m_path
+                             << "(a descriptor of the file was closed outside the engine); nothing more is written";
+        if (m_onLockLost)
+            m_onLockLost();
+    }
+    return StorageCode::LockLost;
+}
+
+int Database::committing(void *database)
+{
+    // Checked as late as can be: since the transaction began, another thread
+    // of the program may have closed a descriptor of the file. Whatever the
+    // transaction wrote stays in the log uncommitted, as after a roll back.
+    auto *self = static_cast<Database *>(database);
+    if (self->locksHeld())
+        return 0;
+    self->m_commitRefused = true;
+    return 1;
+}
 
 int Database::logWritten(void *database, sqlite3 *db, const char *, int pages)
 {
@@ -176,7 +224,7 @@ int Database::logWritten(void *database, sqlite3 *db, const char *, int pages)
     auto *self = static_cast<Database *>(database);
     if (pages >= kCheckpointPages) {
         if (!self->m_checkpointer)
-            self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path);
+            self->m_checkpointer = std::make_unique<Checkpointer>(self->m_path, self->m_watch);
         self->m_checkpointer->request();
     }
     // The thread's copies reach the log's end only while no write is under
@@ -228,9 +276,19 @@ void Database::disconnect()
         m_checkpointsBefore += done;
     }
     dropStatements();
-    if (m_db)
+    if (m_db) {
+        // The last connection to close copies the log into the file and
+        // removes it; without the locks this one may not be the last, and
+        // the log it knows may not be the one on disk.
+        if (!locksHeld())
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(m_db);
+    }
     m_db = nullptr;
+    // After the engine's close: the watch's descriptors are closed with the
+    // last connection of the process to the file.
+    m_watch.reset();
+    m_commitRefused = false;
     m_reading = false;
     // Closing the connection rolls back whatever was not committed.
     endLevels(1);
@@ -294,6 +352,8 @@ StorageCode Database::setError(StorageCode code)
 
 StorageCode Database::setEngineError(int rc, const QString &sql)
 {
+    if (rc == SQLITE_CONSTRAINT_COMMITHOOK && std::exchange(m_commitRefused, false))
+        return lockLost();
     StorageCode code = StorageCode::SystemError;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -335,16 +395,29 @@ StorageCode Database::checkFileHeader()
     // it and is the judge. The log can vanish between the two looks (the other
     // copy ended, after finishing its checkpoint), so a short file without a
     // log is looked at again before it is refused.
+    //
+    // The bytes are read through the engine's own handle of the file, which
+    // it opened without reading or locking anything yet: a descriptor of our
+    // own, once closed, would drop every lock this process holds on the file
+    // (another connection's, the program's own while the import connects).
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return setError(StorageCode::AccessDenied);
     constexpr int kLooks = 3;
+    constexpr int kHeader = 100;
     for (int look = 1;; ++look) {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
+        sqlite3_int64 size = 0;
+        if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
             return setError(StorageCode::AccessDenied);
-        const qint64 size = file.size();
         if (size == 0)
             return StorageCode::NoError; // an empty file is an empty catalogue
-        const QByteArray header = file.read(100);
-        if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        unsigned char header[kHeader] = {};
+        const int rc = file->pMethods->xRead(file, header, kHeader, 0);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return setError(StorageCode::AccessDenied);
+        static const char kMagic[] = "SQLite format 3"; // and its terminating zero
+        if (rc == SQLITE_IOERR_SHORT_READ || std::memcmp(header, kMagic, sizeof kMagic) != 0)
             return setError(StorageCode::NotACatalogue);
         quint32 pageSize = bigEndian(header, 16, 2);
         if (pageSize == 1)
@@ -364,22 +437,40 @@ StorageCode Database::connect(bool create)
 {
     if (m_db)
         return StorageCode::NoError;
-    const bool exists = QFileInfo::exists(m_path);
+    // Only looked at (stat), never opened: see checkFileHeader().
+    const QFileInfo info(m_path);
+    const bool exists = info.exists();
     if (!exists && !create)
         return setError(StorageCode::FileNotFound);
-    if (exists) {
-        const StorageCode header = checkFileHeader();
-        if (header != StorageCode::NoError)
-            return header;
-    }
+    if (exists && (info.isDir() || ::access(m_encodedPath.constData(), R_OK) != 0))
+        return setError(StorageCode::AccessDenied);
+    m_exclusive = heldByOneProcess(m_path);
     const int rc = openConnection(m_path, create ? ConnectionMode::Create : ConnectionMode::ReadWrite, &m_db);
     if (rc != SQLITE_OK)
         return setEngineError(rc);
-    const StorageCode code = configure();
-    if (code != StorageCode::NoError)
+    StorageCode code = exists ? checkFileHeader() : StorageCode::NoError;
+    if (code == StorageCode::NoError)
+        code = configure();
+    if (m_exclusive && code == StorageCode::TableLocked) {
+        // The first read takes the file for this process; another process
+        // holding it is another copy of the program (on this machine or
+        // another), not a lock that a wait would see end.
+        const StorageError engine = m_error;
+        m_error = makeError(StorageCode::InUseElsewhere);
+        m_error.systemCode = engine.systemCode;
+        m_error.systemText = engine.systemText;
+        code = StorageCode::InUseElsewhere;
+    }
+    if (code != StorageCode::NoError) {
         disconnect();
-    else if (m_trace)
+        return code;
+    }
+    if (m_trace)
         traceStatements(m_trace);
+    // The connection has read the file and holds its locks now: watched from
+    // here on (with the process's other connections to it, if any).
+    calibrateLockDetection(m_encodedPath, m_exclusive);
+    m_watch = LockWatch::forFile(m_encodedPath, m_exclusive);
     return code;
 }
 
@@ -433,6 +524,15 @@ StorageCode Database::configure()
             return c;
     }
     installLogCopies();
+    // One more read: a new file has just been switched to the log, and only
+    // a read transaction opens the log's shared memory and takes the locks
+    // every connection keeps from then on (which calibrateLockDetection looks for).
+    Statement again = statement(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    rc = again.step();
+    again.reset();
+    if (rc != SQLITE_ROW)
+        return setEngineError(rc, QStringLiteral("schema probe"));
+    sqlite3_commit_hook(m_db, &Database::committing, this);
     sqlite3_busy_timeout(m_db, kDefaultWaitMs);
     clearError();
     return StorageCode::NoError;
@@ -493,6 +593,12 @@ quint64 Database::beginWrite(int waitMs, StorageCode &code)
     }
     if (!m_levels.isEmpty()) {
         code = setError(StorageCode::TransactionFailed);
+        return 0;
+    }
+    // Without its locks this copy cannot know what the log and the shared
+    // memory hold now: nothing is written.
+    if (!locksHeld()) {
+        code = lockLost();
         return 0;
     }
     sqlite3_busy_timeout(m_db, waitMs);

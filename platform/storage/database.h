@@ -20,6 +20,7 @@ namespace cx {
 
 class Checkpointer;
 class Database;
+class LockWatch;
 
 // One run of a prepared statement. The statement itself stays prepared in the
 // connection's cache; this object only uses it, and cannot be copied, so that
@@ -148,6 +149,14 @@ public:
     void resetOpenWait() { m_openWaitMs = kDefaultWaitMs; }
     void setBusyWait(int ms);
 
+    // What happens when this connection finds that the process no longer
+    // holds its locks on the catalogue (see filelocks.h): the write that found
+    // it is refused with LockLost either way, and so is every later one; the
+    // program installs an end of the program here, since none of its copies
+    // in memory can be trusted any more. Called once, never from inside an
+    // engine call.
+    void setLockLostHandler(std::function<void()> handler) { m_onLockLost = std::move(handler); }
+
     const StorageError &error() const { return m_error; }
     // These two record an error and hand its code back, so that a failing
     // call can end with `return db.setError(...)`; the code is the caller's
@@ -214,6 +223,13 @@ private:
 
     StorageCode checkFileHeader();
     StorageCode configure();
+    // Whether the process still holds the engine's locks (true where that
+    // cannot be known); the refusal of a write that found them gone.
+    bool locksHeld() const;
+    StorageCode lockLost();
+    // The engine calls this before every commit: a commit without the locks
+    // becomes a roll back.
+    static int committing(void *database);
     // The engine calls this after every commit with the log's size in pages.
     static int logWritten(void *database, sqlite3 *db, const char *schema, int pages);
     void installLogCopies();
@@ -221,7 +237,13 @@ private:
     void dropStatements();
 
     QString m_path;
+    QByteArray m_encodedPath; // as the engine and the kernel name the file
     sqlite3 *m_db = nullptr;
+    bool m_exclusive = false; // held by this process alone (a network file system)
+    std::shared_ptr<LockWatch> m_watch; // while connected; shared with the process's other connections
+    bool m_commitRefused = false; // the commit hook found the locks gone
+    bool m_lockLostReported = false;
+    std::function<void()> m_onLockLost;
     QHash<QString, sqlite3_stmt *> m_statements;
     quint64 m_generation = 1; // changes whenever cached statements are finalised
     StorageError m_error;

@@ -15,11 +15,14 @@ QString storageCodeText(StorageCode code)
     case StorageCode::KeysDamaged: return QStringLiteral("Keys Must Be Rebuilt");
     case StorageCode::KeysOutdated: return QStringLiteral("Keys Made Under Other Collation Rules");
     case StorageCode::LayoutDiffers: return QStringLiteral("Record Layout Differs");
+    case StorageCode::LayoutDamaged: return QStringLiteral("Record Layout Damaged");
     case StorageCode::TableLocked: return QStringLiteral("File Is Locked");
     case StorageCode::TransactionFailed: return QStringLiteral("Transaction Could Not Begin");
     case StorageCode::NotACatalogue: return QStringLiteral("Invalid Data File");
     case StorageCode::ChangedByOther: return QStringLiteral("Record Changed By Another Station");
     case StorageCode::InvalidCommand: return QStringLiteral("Invalid Command");
+    case StorageCode::LockLost: return QStringLiteral("Lock On The Catalogue Lost");
+    case StorageCode::InUseElsewhere: return QStringLiteral("Catalogue On A Network Share In Use");
     case StorageCode::SystemError: return QStringLiteral("Database Engine Error");
     }
     return QStringLiteral("Unknown Error");

@@ -16,11 +16,14 @@ enum class StorageCode : int {
     KeysDamaged = 46,      // the keys must be rebuilt before the table can be used
     KeysOutdated = 49,     // the sort keys were made under other collation rules: rebuilt, not damaged
     LayoutDiffers = 47,    // the stored record layout is older (or newer) than declared
+    LayoutDamaged = 93,    // the stored layout differs from the declared one at the same structure version
     TableLocked = 32,      // another copy holds the catalogue locked
     TransactionFailed = 48,// a transaction could not begin within its wait
     NotACatalogue = 90,    // the file is not a catalogue database, or it is damaged
     ChangedByOther = 89,   // the record was changed or deleted by another copy since it was read
     InvalidCommand = 91,
+    LockLost = 92,         // this copy no longer holds its locks on the catalogue: nothing more is written
+    InUseElsewhere = 94,   // on a network file system, where one process at a time holds it, another one does
     SystemError = 99,      // the database engine's own error: see systemCode/systemText
 };
 

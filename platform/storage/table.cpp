@@ -141,18 +141,15 @@ StorageCode Table::checkStructure()
         row.reset();
     }
 
-    QStringList columns;
-    Statement info = m_db.statement(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
-    info.bind(1, m_decl.fileName);
-    while ((rc = info.step()) == SQLITE_ROW)
-        columns << info.text(0) + QLatin1Char(' ') + info.text(1);
-    info.reset();
-    if (rc != SQLITE_DONE)
-        return m_db.setEngineError(rc, QStringLiteral("pragma_table_info"));
-    const QStringList declared = schema::columnDefinitions(m_decl);
-    bool sameLayout = columns.size() == declared.size();
-    for (int i = 0; sameLayout && i < columns.size(); ++i)
-        sameLayout = columns.at(i).compare(declared.at(i), Qt::CaseInsensitive) == 0;
+    bool sameLayout = false;
+    if (const StorageCode code = compareLayout(sameLayout); code != StorageCode::NoError)
+        return code;
+    // At the version its structure row names, a table has the declared layout:
+    // another one there is damage (a letter of a column's name changed in the
+    // stored text), never an older layout. Taken for one, the upgrade's copy
+    // by name would blank every value of that column.
+    if (!sameLayout && storedVersion == m_decl.version)
+        return m_db.setError(StorageCode::LayoutDamaged);
     if (!sameLayout || (m_decl.registered && storedVersion != m_decl.version))
         return m_db.setError(StorageCode::LayoutDiffers);
 
@@ -191,6 +188,26 @@ StorageCode Table::checkStructure()
     // remade, which is not damage.
     if (storedCollation != collationVersion())
         return m_db.setError(StorageCode::KeysOutdated);
+    return StorageCode::NoError;
+}
+
+StorageCode Table::compareLayout(bool &same)
+{
+    QStringList columns;
+    Statement info = m_db.statement(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    if (!info.isValid())
+        return m_db.error().code;
+    info.bind(1, m_decl.fileName);
+    int rc;
+    while ((rc = info.step()) == SQLITE_ROW)
+        columns << info.text(0) + QLatin1Char(' ') + info.text(1);
+    info.reset();
+    if (rc != SQLITE_DONE)
+        return m_db.setEngineError(rc, QStringLiteral("pragma_table_info"));
+    const QStringList declared = schema::columnDefinitions(m_decl);
+    same = columns.size() == declared.size();
+    for (int i = 0; same && i < columns.size(); ++i)
+        same = columns.at(i).compare(declared.at(i), Qt::CaseInsensitive) == 0;
     return StorageCode::NoError;
 }
 
@@ -455,11 +472,22 @@ StorageCode Table::upgrade()
     Statement version = m_db.statement(QStringLiteral("SELECT version FROM cx_structure WHERE name=?"));
     if (version.isValid()) {
         version.bind(1, m_decl.fileName);
-        const bool newer = version.step() == SQLITE_ROW && version.integer(0) > m_decl.version;
+        const qint64 stored = version.step() == SQLITE_ROW ? version.integer(0) : 0;
         version.reset();
         // A layout written by a newer program is left alone: going back could lose fields.
-        if (newer)
+        if (stored > m_decl.version)
             return m_db.setError(StorageCode::LayoutDiffers);
+        // Only an older layout is upgraded. At the declared version there is
+        // nothing to upgrade, and a layout that differs there is damage: the
+        // copy by name would lose what it cannot match.
+        if (stored == m_decl.version) {
+            bool same = false;
+            if (const StorageCode code = compareLayout(same); code != StorageCode::NoError)
+                return code;
+            return m_db.setError(same ? StorageCode::LayoutDiffers : StorageCode::LayoutDamaged);
+        }
+    } else {
+        m_db.clearError(); // no structure table: nothing says the layout is current
     }
     WriteTransaction tx(m_db);
     if (tx.begun() != StorageCode::NoError)

@@ -31,13 +31,16 @@ public:
 
     // --- open and create
     // NoError, FileNotFound, TableLocked, KeysDamaged, KeysOutdated (sort keys
-    // made under other collation rules, indexes intact), LayoutDiffers,
-    // NotACatalogue, AccessDenied or SystemError.
+    // made under other collation rules, indexes intact), LayoutDiffers (an
+    // older or newer structure version), LayoutDamaged (another layout at the
+    // declared version), NotACatalogue, AccessDenied or SystemError.
     [[nodiscard]] StorageCode open();
     [[nodiscard]] StorageCode create();
     void close();
     bool isOpen() const { return m_open; }
-    // Rewrites a table stored under an older layout in place, keeping its records.
+    // Rewrites a table stored under an older layout in place, keeping its
+    // records. A newer version is refused (LayoutDiffers), and so is the
+    // declared one (LayoutDamaged when its layout differs): nothing is written.
     [[nodiscard]] StorageCode upgrade();
     // Recomputes every key of the table from its records, in one transaction.
     [[nodiscard]] StorageCode build();
@@ -154,6 +157,8 @@ private:
     StorageCode completeStructure(WriteTransaction &tx, StorageCode code, bool rebuilt);
     StorageCode createCountTriggers();
     qint64 storedCount(); // -1 when the catalogue keeps no count for the table
+    // Whether the stored columns are the declared ones, names and types in order.
+    StorageCode compareLayout(bool &same);
     StorageCode finishRewrite(WriteTransaction &tx, StorageCode code, bool sortKeysKept = false);
     // Whether an upgrade may carry the stored sort keys over (see upgrade()).
     bool canKeepSortKeys(const QHash<QString, QString> &oldColumns);

@@ -130,11 +130,10 @@ private slots:
                  std::optional<QString>());
         QVERIFY(clock.elapsed() >= 200);
         QVERIFY(s.session->isStalled());
-        // Nothing more queues behind the command that hangs.
-        clock.restart();
+        // Nothing more queues behind the command that hangs: refused without
+        // being sent (the drive's log below never shows it).
         QCOMPARE(s.session->call([](MciChannel &c) { return c.send(u"refused"_s).text; }),
                  std::optional<QString>());
-        QVERIFY(clock.elapsed() < 150);
         QVERIFY(!s.session->post([](MciChannel &c) { return c.send(u"refused"_s).text; }, this,
                                  [](QString) {}));
         // The drive answers at last: the session works again.

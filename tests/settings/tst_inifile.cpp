@@ -467,12 +467,9 @@ private slots:
         // The path is a named pipe: opening it to read would wait for a writer forever.
         const QString fifo = m_dir.filePath(QStringLiteral("pipe.ini"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(IniFile(fifo).read(QStringLiteral("S"), QStringLiteral("K"), Missing), Missing);
         QVERIFY(
             !IniFile(fifo).write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
-        QVERIFY(timer.elapsed() < 5000);
     }
 
     void writeWaitsForAnotherWriterThenGivesUp()

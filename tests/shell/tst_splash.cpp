@@ -2,6 +2,7 @@
 #include "shell/splash.h"
 #include "store/version.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -58,11 +59,17 @@ void TestSplash::defaultIntervalIsOneSecond()
     Splash splash;
     splash.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(splash.interval(), 1000);
-    QSignalSpy finished(&splash, &Splash::finished);
+    // When it closes is measured, not guessed from waits of our own: on a
+    // busy machine a wait of 700 ms can itself last past the second.
+    QElapsedTimer clock;
+    qint64 closedAfter = -1;
+    connect(&splash, &Splash::finished, this, [&] { closedAfter = clock.elapsed(); });
+    clock.start();
     splash.show();
-    QTest::qWait(700);
-    QCOMPARE(finished.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 2000);
+    // Only a guard against a splash that never closes; how soon is not asserted.
+    QTRY_VERIFY_WITH_TIMEOUT(closedAfter >= 0, 60000);
+    // Not early: a coarse timer may fire up to 5% before its time.
+    QVERIFY2(closedAfter >= 950, qPrintable(QString::number(closedAfter)));
 }
 
 void TestSplash::closesOnMouse_data()

@@ -1,5 +1,6 @@
 // Another copy of the program on the same catalogue, running the record
 // services, for the tests that need two processes.
+#include "platform/storage/filesystem.h"
 #include "store/autonumber.h"
 #include "store/opentable.h"
 #include "store/program.h"
@@ -17,7 +18,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
-    const QString mode = args.at(1);
+    QString mode = args.at(1);
+    // network-<mode>: the catalogue's directory taken for one on a network
+    // file system, as the test's own copy takes it.
+    if (mode.startsWith(QLatin1String("network-"))) {
+        setFileSystemProbe([](const QString &) { return FileSystemKind::Network; });
+        mode = mode.mid(8);
+    }
     ScriptedPrompter prompter;
     // open <db> <times>: starts (opens every table with a new connection) that
     // many times in a row, then ends.

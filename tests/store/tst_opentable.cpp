@@ -1,3 +1,4 @@
+#include "platform/storage/filesystem.h"
 #include "platform/storage/schema.h"
 #include "platform/storage/sortkey.h"
 #include "store/opentable.h"
@@ -5,6 +6,7 @@
 #include "store/standardmessage.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +94,10 @@ private slots:
     void secondCopyStartsWhileThisOneAdds();
     void olderSongsLayoutIsUpgradedInPlace();
     void newerLayoutIsRefused();
+    void layoutDamagedAtItsVersionIsLeftAlone_data();
+    void layoutDamagedAtItsVersionIsLeftAlone();
+    void lostLockEndsTheProgram();
+    void secondCopyOnANetworkShareIsRefused();
     void mediaNamesOfTheOldWidthAreUpgraded_data();
     void mediaNamesOfTheOldWidthAreUpgraded();
     void upgradeThatCutsAKeyedTextRemakesItsKey();
@@ -508,6 +514,122 @@ void TestOpenTable::newerLayoutIsRefused()
     QCOMPARE(f.prompter.shown.at(0).text,
              QStringLiteral("Error: (Record Layout Differs (47)) accessing crxalbum.  Press OK to end this application."));
     QCOMPARE(f.program->haltMessage(), QStringLiteral("Invalid File!"));
+}
+
+void TestOpenTable::layoutDamagedAtItsVersionIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("damaged");
+    // The stored CREATE text changed in place: the rows are as they were, and
+    // the engine's own check still finds the file whole.
+    QTest::newRow("a letter of a field's name") << "\"Artist\" TEXT" << "\"Artisu\" TEXT";
+    QTest::newRow("a field's type") << "\"Time\" INTEGER" << "\"Time\" TEXT";
+    QTest::newRow("a memo's name") << "\"Notes\" TEXT" << "\"Nodes\" TEXT";
+}
+
+// At the version the structure row names, a layout other than the declared one
+// is damage, not an older layout: an upgrade copying columns by name would
+// blank every value of a column whose name no longer matches.
+void TestOpenTable::layoutDamagedAtItsVersionIsLeftAlone()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, damaged);
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Songs));
+    Table &songs = f.program->table(TableId::Songs);
+    for (const char *artist : {"ABBA", "Björk", "Sigur Rós"}) {
+        songs.clear();
+        songs.buffer().set(QStringLiteral("MUS:Artist"), QString::fromUtf8(artist));
+        songs.buffer().set(QStringLiteral("MUS:Title"), QStringLiteral("Title"));
+        songs.buffer().set(QStringLiteral("MUS:Time"), 18001);
+        songs.buffer().set(QStringLiteral("MUS:Notes"), QStringLiteral("kept"));
+        QCOMPARE_EQ(songs.add(), StorageCode::NoError);
+    }
+    f.reset();
+    f.outside(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, %1, %2) "
+                             "WHERE type='table' AND name='crxdata'; PRAGMA writable_schema=OFF")
+                  .arg(schema::literal(stored), schema::literal(damaged)));
+    {
+        Database db(f.path);
+        QCOMPARE_EQ(db.connect(false), StorageCode::NoError);
+        Statement sql = db.statement(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='crxdata'"));
+        QVERIFY(sql.next());
+        QVERIFY2(sql.text(0).contains(damaged), qPrintable(sql.text(0)));
+    }
+    const QByteArray before = fileBytes(f.path);
+    // Said the same way at every start, and nothing is written.
+    for (int start = 1; start <= 2; ++start) {
+        QVERIFY(!openTable(*f.program, TableId::Songs));
+        QCOMPARE(f.prompter.captions(), (QStringList{QStringLiteral("File Access Error"), QStringLiteral("Cantorix")}));
+        QCOMPARE(f.prompter.shown.at(0).text,
+                 QStringLiteral("File (crxdata) could not be opened.  Error: Record Layout Damaged (93)."));
+        QCOMPARE(f.program->haltMessage(), QStringLiteral("Disk Error"));
+        f.reset();
+        QCOMPARE(fileBytes(f.path), before);
+    }
+}
+
+// Once the storage layer finds its locks gone it refuses every write; the
+// program ends at once with a message saying why, since nothing it holds in
+// memory can be trusted to match the catalogue any more.
+void TestOpenTable::lostLockEndsTheProgram()
+{
+    Fixture f;
+    f.makeCatalogue();
+    QVERIFY(openTable(*f.program, TableId::Categories));
+    {
+        QFile file(f.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+    }
+    {
+        WriteTransaction tx(f.program->database());
+        QCOMPARE_EQ(tx.begun(), StorageCode::LockLost);
+    }
+    QVERIFY(f.program->halted());
+    QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Cantorix")});
+    QVERIFY2(f.program->haltMessage().contains(QStringLiteral("lost its lock on the catalogue")),
+             qPrintable(f.program->haltMessage()));
+    // Said once: the writes refused after it end no second time.
+    Table &categories = f.program->table(TableId::Categories);
+    categories.clear();
+    categories.buffer().set(QStringLiteral("CAT:Category"), QStringLiteral("Jazz"));
+    QCOMPARE_EQ(categories.add(), StorageCode::LockLost);
+    QCOMPARE(f.prompter.shown.size(), 1);
+    QCOMPARE(categories.count(), 0);
+}
+
+// On a network share one copy at a time holds the catalogue: a second copy
+// is told why it cannot start, the first goes on, and once the first has
+// ended the second starts.
+void TestOpenTable::secondCopyOnANetworkShareIsRefused()
+{
+    setFileSystemProbe([](const QString &) { return FileSystemKind::Network; });
+    const auto local = qScopeGuard([] { setFileSystemProbe({}); });
+    Fixture f;
+    f.makeCatalogue();
+    for (TableId id : allTables())
+        QVERIFY(openTable(*f.program, id));
+    QProcess peer;
+    peer.start(QStringLiteral(STORE_PEER), {QStringLiteral("network-open"), f.path});
+    QVERIFY(peer.waitForFinished(60000));
+    QCOMPARE(peer.exitCode(), 3);
+    const QString said = QString::fromUtf8(peer.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("peer: Catalogue In Use: The catalogue ") + f.path
+                           + QStringLiteral(" is on a network share, and another copy of the program")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("peer: Cantorix: Catalogue In Use!")), qPrintable(said));
+
+    Table &categories = f.program->table(TableId::Categories);
+    categories.clear();
+    categories.buffer().set(QStringLiteral("CAT:Category"), QStringLiteral("Jazz"));
+    QCOMPARE_EQ(categories.add(), StorageCode::NoError);
+    QVERIFY(f.prompter.shown.isEmpty());
+
+    f.program.reset();
+    peer.start(QStringLiteral(STORE_PEER), {QStringLiteral("network-open"), f.path});
+    QVERIFY(peer.waitForFinished(60000));
+    QCOMPARE(peer.exitCode(), 0);
 }
 
 void TestOpenTable::mediaNamesOfTheOldWidthAreUpgraded_data()

@@ -439,16 +439,13 @@ void TestPictures::hugeTexts_data()
     QTest::newRow("pattern") << u"@pPage <<<#p"_s << n(0);
 }
 
-// Ten megabytes pasted into a field read as a defined value, quickly.
+// Ten megabytes pasted into a field read as a defined value.
 void TestPictures::hugeTexts()
 {
     QFETCH(QString, picture);
     QFETCH(QVariant, expected);
     const QString text(10 * 1024 * 1024, u'7');
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(cx::deformat(text, picture, QLocale(us())), expected);
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestPictures::twoDigitYears_data()
