@@ -9,6 +9,7 @@
 #include "platform/ui/formentries.h"
 #include "platform/ui/images.h"
 #include "platform/ui/owneddialog.h"
+#include "platform/ui/picturefile.h"
 #include "platform/ui/popupmenu.h"
 #include "platform/ui/widgetgeometry.h"
 #include "songs/selectfilenumber.h"
@@ -26,7 +27,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,12 +401,8 @@ void UpdateAlbums::showImage()
         m_image->setText(tr("There is no file %1.").arg(path));
         return;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(kImageArea, Qt::KeepAspectRatio));
-    const QImage picture = reader.read();
+    const QImage picture =
+        readPictureFile(path, [](const QSize &size) { return size.scaled(kImageArea, Qt::KeepAspectRatio); });
     if (picture.isNull()) {
         m_image->setText(tr("%1 cannot be shown as a picture.").arg(QFileInfo(path).fileName()));
         return;

@@ -4,6 +4,7 @@
 #include "platform/ui/framekeys.h"
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/images.h"
+#include "platform/ui/picturefile.h"
 #include "shell/aboutbox.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,16 +411,11 @@ bool MainFrame::setLogo(const QString &imagePath)
     m_logo->clear();
     if (imagePath.trimmed().isEmpty())
         return false;
-    QImageReader reader(imagePath);
-    reader.setAutoTransform(true);
     const qreal ratio = devicePixelRatioF();
     const int height = qRound(logoHeight() * ratio);
-    // Asking the reader for the final size lets vector images be drawn at it
-    // instead of being scaled from their own size.
-    const QSize size = reader.size();
-    if (size.isValid() && size.height() > 0)
-        reader.setScaledSize(QSize(qMax(1, size.width() * height / size.height()), height));
-    QImage image = reader.read();
+    QImage image = readPictureFile(imagePath, [height](const QSize &size) {
+        return QSize(qMax(1, size.width() * height / size.height()), height);
+    });
     if (image.isNull())
         return false;
     if (image.height() != height) // formats that tell their size only once read

@@ -11,6 +11,7 @@
 #include "csv/transferwindows.h"
 #include "platform/report/pagequeue.h"
 #include "platform/sound/soundplayer.h"
+#include "platform/ui/picturefile.h"
 #include "reports/reportpreview.h"
 #include "store/fieldnames.h"
 
@@ -90,6 +91,7 @@ private slots:
     void everyDialogStartsAwayAndRefusesTheCatalogue_data();
     void everyDialogStartsAwayAndRefusesTheCatalogue();
     void albumSoundIsNeverReadFromTheCatalogue();
+    void picturesAreNeverReadFromTheCatalogue();
 };
 
 // The dialog lists the data directory (every file typed) while another copy
@@ -253,6 +255,22 @@ void TestFileDialogs::albumSoundIsNeverReadFromTheCatalogue()
     for (const char *suffix : {"", "-wal", "-shm"})
         QVERIFY(!looksLikeWav(c.path + QLatin1String(suffix)));
     QVERIFY(holdsCatalogueLocks(c.path));
+}
+
+// So is a picture typed as the album's picture or the frame's logo; a real
+// picture beside it still reads, at the size asked for.
+void TestFileDialogs::picturesAreNeverReadFromTheCatalogue()
+{
+    TestCatalogue c;
+    const auto half = [](const QSize &size) { return size / 2; };
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QVERIFY(readPictureFile(c.path + QLatin1String(suffix), half).isNull());
+    QVERIFY(holdsCatalogueLocks(c.path));
+    const QString cover = c.dir.filePath(QStringLiteral("cover.png"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(cover));
+    QCOMPARE(readPictureFile(cover, half).size(), QSize(20, 10));
 }
 
 QTEST_MAIN(TestFileDialogs)
